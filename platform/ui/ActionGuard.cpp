@@ -1,0 +1,74 @@
+#include "platform/ui/ActionGuard.h"
+
+#include "platform/db/Errors.h"
+#include "platform/ui/Messages.h"
+
+#include <QtGlobal>
+
+namespace ui {
+
+namespace {
+
+void defaultHandler(std::exception_ptr failure) {
+    messageBox(failureText(failure), MsgKind::Error);
+}
+
+ErrorHandler& installedHandler() {
+    static ErrorHandler handler;
+    return handler;
+}
+
+} // namespace
+
+ErrorHandler setErrorHandler(ErrorHandler handler) {
+    ErrorHandler previous = std::move(installedHandler());
+    installedHandler() = std::move(handler);
+    return previous;
+}
+
+QString failureText(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const db::DatabaseError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Erro desconhecido.");
+    }
+}
+
+void reportFailure(std::exception_ptr failure) {
+    // The handler itself may fail (the error dialog queries the database); that failure is
+    // shown plainly, and nothing leaves this function.
+    try {
+        const ErrorHandler& handler = installedHandler();
+        if (handler)
+            handler(failure);
+        else
+            defaultHandler(failure);
+        return;
+    } catch (const Abort&) {
+        return;
+    } catch (...) {
+        try {
+            defaultHandler(std::current_exception());
+        } catch (...) {
+            qWarning("A failure could not be reported");
+        }
+    }
+}
+
+bool guard(const std::function<void()>& action) {
+    try {
+        action();
+        return true;
+    } catch (const Abort&) {
+        return false;
+    } catch (...) {
+        reportFailure(std::current_exception());
+        return false;
+    }
+}
+
+} // namespace ui
