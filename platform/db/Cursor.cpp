@@ -170,6 +170,13 @@ void Cursor::describeColumns() {
 QVariant Cursor::convert(const QVariant& raw, FieldKind kind) const {
     if (!raw.isValid() || raw.isNull())
         return QVariant();
+    // Most values already come in their kind's representation: pass them on as they are.
+    const int type = raw.typeId();
+    if ((kind == FieldKind::Integer && type == QMetaType::LongLong) ||
+        (kind == FieldKind::Float && type == QMetaType::Double) ||
+        ((kind == FieldKind::String || kind == FieldKind::Memo) && type == QMetaType::QString) ||
+        (kind == FieldKind::DateTime && type == QMetaType::QDateTime))
+        return raw;
     switch (kind) {
     case FieldKind::Integer:
         if (raw.typeId() == QMetaType::QString) {

@@ -288,9 +288,21 @@ void Query::insert() {
     requireOpen();
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
         post();
+    insertAt(current_ < 0 ? 0 : current_);
+}
+
+void Query::append() {
+    requireOpen();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        post();
+    fetchAll();
+    insertAt(int(rows_.size()));
+}
+
+void Query::insertAt(int row) {
     const int n = int(columns_.size());
     editBuffer_ = Row{nulls(n), nulls(n), UpdateStatus::Inserted};
-    editRow_ = current_ < 0 ? 0 : current_;
+    editRow_ = row;
     rows_.insert(rows_.begin() + editRow_, editBuffer_);
     current_ = editRow_;
     eof_ = bof_ = false;

@@ -85,7 +85,8 @@ public:
     // States.
     DataSetState state() const { return state_; }
     void insert();
-    void append() { insert(); }
+    // insert() opens a new row before the current one, append() after the last one.
+    void append();
     void edit();
     void post();
     void cancel();
@@ -141,6 +142,7 @@ private:
     bool fetchRow();
     void fetchAll();
     void buildFields();
+    void insertAt(int row);
     void setCurrent(int row);
     QVariant lookupParam(const QString& name) const;
     QVariant rowParam(const Row& row, const QString& name) const;

@@ -1,0 +1,291 @@
+// The data set on both engines: reading in batches, the edit states, cached updates through an
+// update object, transactions and the failures that must name what went wrong.
+#include "platform/db/Connection.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "tests/support/TestDb.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace db;
+
+namespace {
+
+class DataSetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        url = testdb::freshEmptyUrl();
+        session = Connection::open(url);
+        session->execNative("CREATE TABLE produto (codigo NUMERIC(10) PRIMARY KEY, "
+                            "descricao VARCHAR(40), preco NUMERIC(15,2), cadastro TIMESTAMP)");
+        session->begin();
+        for (int i = 1; i <= 45; ++i)
+            session->exec("INSERT INTO produto (codigo, descricao, preco) VALUES (:c, :d, :p)",
+                          {{"c", i}, {"d", QString("Produto %1").arg(i)}, {"p", i * 1.5}});
+        session->commit();
+        database.setDatabaseName("Data_Base");
+        database.adopt(session.get());
+        update.modifySql = QStringList{"UPDATE produto SET descricao = :descricao, preco = :preco",
+                                       " WHERE codigo = :OLD_CODIGO"};
+        update.insertSql = QStringList{"INSERT INTO produto (codigo, descricao, preco)",
+                                       "VALUES (:codigo, :descricao, :preco)"};
+        update.deleteSql = QStringList{"DELETE FROM produto WHERE codigo = :OLD_CODIGO"};
+        q.setDatabaseName("data_base");
+        q.setSql({"SELECT codigo, descricao, preco, cadastro FROM produto", "ORDER BY codigo"});
+        q.setCachedUpdates(true);
+        q.setUpdateObject(&update);
+    }
+    void TearDown() override {
+        q.close();
+        database.detach();
+    }
+    QVariant stored(int codigo, const char* column) {
+        return session->scalar(QString("SELECT %1 FROM produto WHERE codigo = :c").arg(column),
+                               {{"c", codigo}});
+    }
+
+    QString url;
+    std::unique_ptr<Connection> session;
+    Database database;
+    UpdateSql update;
+    Query q{nullptr, "MainTable"};
+};
+
+TEST_F(DataSetTest, OpensWithOneBatchAndStreamsTheRest) {
+    q.open();
+    EXPECT_EQ(q.fetchedCount(), 20);
+    EXPECT_FALSE(q.allFetched());
+    EXPECT_EQ(q.fieldByName("CODIGO").kind(), FieldKind::Integer);
+    EXPECT_EQ(q.fieldByName("Preco").kind(), FieldKind::Float);
+    EXPECT_EQ(q.fieldByName("descricao").kind(), FieldKind::String);
+    EXPECT_EQ(q.fieldByName("cadastro").kind(), FieldKind::DateTime);
+    int seen = 0;
+    for (q.first(); !q.eof(); q.next())
+        EXPECT_EQ(q.fieldByName("codigo").asInteger(), ++seen);
+    EXPECT_EQ(seen, 45);
+    EXPECT_TRUE(q.allFetched());
+    EXPECT_EQ(q.recordCount(), 45);
+}
+
+TEST_F(DataSetTest, AnotherStatementWhileACursorIsOpenKeepsItsRows) {
+    q.open();
+    session->exec("UPDATE produto SET descricao = 'x' WHERE codigo = 45");
+    EXPECT_EQ(q.recordCount(), 45);
+    q.last();
+    EXPECT_EQ(q.fieldByName("descricao").asString(), "Produto 45");
+}
+
+TEST_F(DataSetTest, CachedEditAppliesThroughTheModifyStatementWithOldValues) {
+    q.open();
+    q.moveTo(2);
+    q.edit();
+    q.fieldByName("descricao").setValue("Novilho");
+    q.fieldByName("preco").setAsString("12,50");
+    EXPECT_EQ(q.fieldByName("descricao").oldValue().toString(), "Produto 3");
+    q.post();
+    EXPECT_TRUE(q.updatesPending());
+    EXPECT_EQ(stored(3, "descricao").toString(), "Produto 3"); // nothing written before apply
+    q.applyUpdates();
+    q.commitUpdates();
+    EXPECT_FALSE(q.updatesPending());
+    EXPECT_EQ(stored(3, "descricao").toString(), "Novilho");
+    EXPECT_DOUBLE_EQ(stored(3, "preco").toDouble(), 12.5);
+    EXPECT_EQ(q.fieldByName("descricao").oldValue().toString(), "Novilho");
+}
+
+TEST_F(DataSetTest, InsertAndDeleteApplyAndCancelRestores) {
+    q.open();
+    q.append();
+    q.fieldByName("codigo").setValue(100);
+    q.fieldByName("descricao").setValue(""); // empty text is stored as Null
+    q.post();
+    q.first();
+    q.remove();
+    q.applyUpdates();
+    q.commitUpdates();
+    EXPECT_TRUE(session->scalar("SELECT codigo FROM produto WHERE codigo = 100").isValid());
+    EXPECT_TRUE(stored(100, "descricao").isNull());
+    EXPECT_FALSE(session->scalar("SELECT codigo FROM produto WHERE codigo = 1").isValid());
+
+    q.moveTo(0);
+    q.edit();
+    q.fieldByName("descricao").setValue("trocado");
+    q.post();
+    q.cancelUpdates();
+    EXPECT_FALSE(q.updatesPending());
+    EXPECT_NE(q.fieldByName("descricao").asString(), "trocado");
+}
+
+TEST_F(DataSetTest, FailureWhileApplyingLeavesTheCacheIntact) {
+    q.open();
+    q.insert();
+    q.fieldByName("codigo").setValue(5); // duplicate key
+    q.fieldByName("descricao").setValue("duplicado");
+    q.post();
+    EXPECT_THROW(q.applyUpdates(), DatabaseError);
+    EXPECT_TRUE(q.updatesPending());
+    EXPECT_EQ(q.updateStatus(), UpdateStatus::Inserted);
+    q.fieldByName("codigo"); // the row is still there with the user's values
+    q.edit();
+    q.fieldByName("codigo").setValue(500);
+    q.post();
+    q.applyUpdates();
+    EXPECT_EQ(stored(500, "descricao").toString(), "duplicado");
+}
+
+TEST_F(DataSetTest, BeforePostAbortKeepsTheRowBeingEdited) {
+    q.events.beforePost = [](Query& d) {
+        if (d.fieldByName("descricao").isNull())
+            throw Abort{};
+    };
+    q.open();
+    q.insert();
+    q.fieldByName("codigo").setValue(77);
+    EXPECT_THROW(q.post(), Abort);
+    EXPECT_EQ(q.state(), DataSetState::Insert);
+    EXPECT_EQ(q.fieldByName("codigo").asInteger(), 77);
+}
+
+TEST_F(DataSetTest, FieldEventsAndValidation) {
+    q.open();
+    int changes = 0;
+    q.fieldByName("preco").onChange = [&](Field&) { ++changes; };
+    q.fieldByName("preco").onValidate = [](Field& f) {
+        if (f.asFloat() < 0)
+            throw DatabaseError("negativo");
+    };
+    q.edit();
+    q.fieldByName("preco").setValue(3.0);
+    EXPECT_THROW(q.fieldByName("preco").setValue(-1.0), DatabaseError);
+    EXPECT_DOUBLE_EQ(q.fieldByName("preco").asFloat(), 3.0);
+    EXPECT_THROW(q.fieldByName("codigo").setAsString("abc"), DatabaseError);
+    EXPECT_EQ(changes, 1);
+    q.cancel();
+    // Handlers survive a re-open.
+    q.close();
+    q.open();
+    EXPECT_TRUE(bool(q.fieldByName("preco").onChange));
+}
+
+TEST_F(DataSetTest, SettingAValueOutsideEditIsRefused) {
+    q.open();
+    EXPECT_THROW(q.fieldByName("descricao").setValue("x"), DatabaseError);
+}
+
+TEST_F(DataSetTest, DataSourcePassesChangesOn) {
+    DataSource ds(nullptr, "DS_MainTable");
+    ds.setDataSet(&q);
+    QSignalSpy data(&ds, &DataSource::dataChanged);
+    QSignalSpy state(&ds, &DataSource::stateChanged);
+    QSignalSpy field(&ds, &DataSource::fieldChanged);
+    q.open();
+    q.edit();
+    q.fieldByName("descricao").setValue("y");
+    q.cancel();
+    EXPECT_GE(data.count(), 1);
+    EXPECT_GE(state.count(), 3);
+    EXPECT_EQ(field.count(), 1);
+}
+
+TEST_F(DataSetTest, ParametersByNameAndTheirFailures) {
+    Query p(nullptr, "Q_Param");
+    p.setSql({"SELECT descricao FROM produto WHERE codigo = :codigo OR codigo = :CODIGO + 1",
+              "ORDER BY codigo"});
+    EXPECT_EQ(p.params().count(), 1); // the same name twice is one parameter
+    EXPECT_THROW(p.open(), DatabaseError); // unbound
+    try {
+        p.open();
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains("codigo"));
+    }
+    p.paramByName("Codigo").setAsFloat(7);
+    p.open();
+    EXPECT_EQ(p.recordCount(), 2);
+    EXPECT_THROW(p.paramByName("naoexiste"), DatabaseError);
+    EXPECT_THROW(p.fieldByName("naoexiste"), DatabaseError);
+}
+
+TEST_F(DataSetTest, MalformedStatementCarriesTheEngineMessage) {
+    Query bad(nullptr, "Q_Bad");
+    bad.setSql({"SELECT codigo FROM tabela_que_nao_existe"});
+    try {
+        bad.open();
+        FAIL() << "opened a query over a missing table";
+    } catch (const DatabaseError& e) {
+        EXPECT_FALSE(e.engineMessage().isEmpty());
+        EXPECT_TRUE(e.message().contains("tabela_que_nao_existe", Qt::CaseInsensitive));
+    }
+    EXPECT_FALSE(bad.isOpen());
+}
+
+TEST_F(DataSetTest, InMemoryTableWithCommentOnlyUpdates) {
+    Query crit(nullptr, "Q_Criterio_Filtro2");
+    UpdateSql upd(nullptr, "Upd_Criterio");
+    upd.insertSql = {"/* inserido para permitir inserir */"};
+    upd.modifySql = {"/* inserido para permitir alterar */"};
+    upd.deleteSql = {"/* inserido para permitir excluir */"};
+    crit.setSql({"select codigo campo, descricao valor1 from produto", "where 1 = 0"});
+    crit.setCachedUpdates(true);
+    crit.setUpdateObject(&upd);
+    crit.open();
+    EXPECT_TRUE(crit.isEmpty());
+    crit.append();
+    crit.fieldByName("valor1").setValue("abc");
+    crit.post();
+    crit.applyUpdates();
+    EXPECT_EQ(crit.recordCount(), 1);
+    EXPECT_EQ(crit.fieldByName("valor1").asString(), "abc");
+}
+
+TEST_F(DataSetTest, TransactionsRollbackCommitAndIsolation) {
+    auto other = Connection::open(url);
+    database.startTransaction();
+    EXPECT_TRUE(database.inTransaction());
+    session->exec("UPDATE produto SET descricao = 'tx' WHERE codigo = 1");
+    // The same session sees its own uncommitted row; another session does not.
+    EXPECT_EQ(stored(1, "descricao").toString(), "tx");
+    if (testdb::engine() == Engine::PostgreSQL) {
+        EXPECT_EQ(other->scalar("SELECT descricao FROM produto WHERE codigo = 1").toString(),
+                  "Produto 1");
+    }
+    database.rollback();
+    EXPECT_EQ(stored(1, "descricao").toString(), "Produto 1");
+
+    database.startTransaction();
+    session->exec("UPDATE produto SET descricao = 'ok' WHERE codigo = 1");
+    database.commit();
+    EXPECT_FALSE(database.inTransaction());
+    EXPECT_EQ(other->scalar("SELECT descricao FROM produto WHERE codigo = 1").toString(), "ok");
+}
+
+TEST_F(DataSetTest, ParamsReplaceableOnlyWhileDetached) {
+    EXPECT_THROW(database.setParams({"LANGUAGE=2"}), DatabaseError);
+    database.detach();
+    database.setParams({"LANGUAGE=2", "SERVER NAME=x"});
+    EXPECT_EQ(database.paramValue("language"), "2");
+    EXPECT_EQ(database.paramValue("Server Name"), "x");
+    database.adopt(session.get());
+}
+
+TEST(DisplayFormat, NumberMasks) {
+    struct Case {
+        double value;
+        const char* mask;
+        const char* text;
+    } cases[] = {
+        {1234567.891, "##,###,##0.00", "1.234.567,89"},
+        {0.5, "##,###,##0.00", "0,50"},
+        {2.0, "0.000", "2,000"},
+        {-12.3456, "0.000", "-12,346"},
+        {12.5, "#.##", "12,5"},
+        {0.0, "#,##0", "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatNumber(c.value, c.mask), c.text) << c.mask;
+}
+
+} // namespace
