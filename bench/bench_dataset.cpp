@@ -121,6 +121,22 @@ void readThroughQSqlQuery(benchmark::State& state, db::Engine engine) {
     }
 }
 
+// Opening reads one batch: the cost must not grow with the table.
+void openFirstBatch(benchmark::State& state, db::Engine engine) {
+    Fixture* f = fixtureFor(engine);
+    if (!f) {
+        state.SkipWithError("KORVA_TEST_PG_URL not set");
+        return;
+    }
+    for (auto _ : state) {
+        db::Query q;
+        q.setDatabaseName(f->database->databaseName());
+        q.setSql({kSelect});
+        q.open();
+        benchmark::DoNotOptimize(q.field(1).asString());
+    }
+}
+
 QString statement2k() {
     QString s = "SELECT /*PRG# 6101*/ P.CODIGO_EMPRESA, NVL(P.TOLERANCIA, 0) TOLERANCIA, "
                 "DECODE(P.TIPO, 'A', 'Aberto', 'F', 'Fechado', 'Outro') TIPO_DESC";
@@ -153,6 +169,9 @@ BENCHMARK_CAPTURE(readThroughQSqlQuery, sqlite, db::Engine::SQLite)->Unit(benchm
 BENCHMARK_CAPTURE(readThroughQuery, postgresql, db::Engine::PostgreSQL)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readThroughQSqlQuery, postgresql, db::Engine::PostgreSQL)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openFirstBatch, sqlite, db::Engine::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openFirstBatch, postgresql, db::Engine::PostgreSQL)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(translateFirstTime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(translateCachedStatement)->Unit(benchmark::kMicrosecond);

@@ -3,11 +3,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Errors.h"
+#include "platform/db/PgStream.h"
+#include "platform/db/SqliteStream.h"
 
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlRecord>
-#include <QSqlResult>
+#include <QSqlDriver>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace db {
@@ -31,37 +31,6 @@ QVariant engineValue(const QVariant& v) {
     default:
         return v;
     }
-}
-
-FieldKind kindFromQt(const QSqlField& f) {
-    switch (f.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::Bool:
-        return FieldKind::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        // NUMERIC(n) without decimals is a whole number.
-        return (f.length() > 0 && f.precision() == 0) ? FieldKind::Integer : FieldKind::Float;
-    case QMetaType::QDateTime:
-    case QMetaType::QDate:
-    case QMetaType::QTime:
-        return FieldKind::DateTime;
-    case QMetaType::QByteArray:
-        return FieldKind::Blob;
-    case QMetaType::QString:
-        return FieldKind::String;
-    default:
-        return FieldKind::Unknown;
-    }
-}
-
-[[noreturn]] void fail(const QSqlQuery& q) {
-    const QString msg = q.lastError().text().trimmed();
-    throw DatabaseError(msg.isEmpty() ? QStringLiteral("Statement failed") : msg, msg);
 }
 
 } // namespace
@@ -104,68 +73,69 @@ FieldKind kindFromDeclaredType(const QString& declared, int* size) {
 Cursor::Cursor(Connection& connection, const QString& hostSql, const ParamLookup& params)
     : connection_(connection) {
     const Translation& tr = translateCached(hostSql, connection.engine());
-    if (tr.statements.empty())
-        throw DatabaseError(QStringLiteral("Empty statement"));
+    // A text of comments only translates to nothing and runs nothing.
     connection_.beforeStatement(this);
     for (size_t i = 0; i < tr.statements.size(); ++i) {
         const EngineStatement& st = tr.statements[i];
         const bool last = i + 1 == tr.statements.size();
-        auto q = std::make_unique<QSqlQuery>(connection_.qt());
-        q->setForwardOnly(true);
+        // Transaction control inside a block goes through the session, which keeps the
+        // transaction state; outside a transaction every statement has committed already.
+        const QString word = st.text.trimmed().toUpper();
+        if (word == QLatin1String("COMMIT") || word == QLatin1String("ROLLBACK")) {
+            if (connection_.inTransaction())
+                word == QLatin1String("COMMIT") ? connection_.commit() : connection_.rollback();
+            continue;
+        }
         connection_.countStatement();
-        bool ok;
-        if (st.paramNames.isEmpty()) {
-            ok = q->exec(st.text);
-        } else {
-            if (!q->prepare(st.text))
-                fail(*q);
-            for (const QString& name : st.paramNames)
-                q->addBindValue(engineValue(params(name)));
-            ok = q->exec();
-        }
-        if (!ok)
-            fail(*q);
-        rowsAffected_ = q->numRowsAffected();
-        if (last && q->isSelect()) {
-            query_ = std::move(q);
-            engineDone_ = false;
-            describeColumns();
-            connection_.registerCursor(this);
-        }
+        if (connection_.engine() == Engine::PostgreSQL)
+            runWithLibpq(st.text, st.paramNames, params, last);
+        else
+            runWithSqlite(st.text, st.paramNames, params, last);
+    }
+}
+
+// SQLite: straight through the C API on the session's handle.
+void Cursor::runWithSqlite(const QString& text, const QStringList& names,
+                           const ParamLookup& params, bool last) {
+    QVariantList values;
+    values.reserve(names.size());
+    for (const QString& name : names)
+        values.append(engineValue(params(name)));
+    sqlite3* handle = connection_.sqliteHandle();
+    if (!handle)
+        throw DatabaseError(QStringLiteral("The SQLite session is closed"));
+    auto stream = std::make_unique<SqliteStream>(handle, text, values);
+    rowsAffected_ = stream->rowsAffected();
+    if (last && stream->returnsRows()) {
+        columns_ = stream->columns();
+        lite_ = std::move(stream);
+        engineDone_ = false;
+        connection_.registerCursor(this);
+    }
+}
+
+// PostgreSQL: straight through libpq, so rows stream instead of arriving all at once.
+void Cursor::runWithLibpq(const QString& text, const QStringList& names,
+                          const ParamLookup& params, bool last) {
+    QVariantList values;
+    values.reserve(names.size());
+    for (const QString& name : names)
+        values.append(engineValue(params(name)));
+    QVariant h = connection_.qt().driver()->handle();
+    PGconn* conn = h.isValid() ? *static_cast<PGconn* const*>(h.data()) : nullptr;
+    if (!conn)
+        throw DatabaseError(QStringLiteral("The PostgreSQL session is closed"));
+    auto stream = std::make_unique<PgStream>(conn, text, values, last);
+    rowsAffected_ = stream->rowsAffected();
+    if (last && stream->returnsRows()) {
+        columns_ = stream->columns();
+        pg_ = std::move(stream);
+        engineDone_ = false;
+        connection_.registerCursor(this);
     }
 }
 
 Cursor::~Cursor() { finish(); }
-
-void Cursor::describeColumns() {
-    const QSqlRecord rec = query_->record();
-    sqlite3_stmt* stmt = nullptr;
-    if (connection_.engine() == Engine::SQLite) {
-        QVariant h = query_->result()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
-            stmt = *static_cast<sqlite3_stmt* const*>(h.data());
-    }
-    columns_.clear();
-    columns_.reserve(size_t(rec.count()));
-    for (int i = 0; i < rec.count(); ++i) {
-        ColumnInfo c;
-        c.name = rec.fieldName(i);
-        const QSqlField f = rec.field(i);
-        if (stmt) {
-            const char* decl = sqlite3_column_decltype(stmt, i);
-            if (decl)
-                c.kind = kindFromDeclaredType(QString::fromUtf8(decl), &c.size);
-        }
-        if (c.kind == FieldKind::Unknown) {
-            c.kind = kindFromQt(f);
-            c.size = f.length() > 0 ? f.length() : 0;
-        }
-        if (connection_.engine() == Engine::PostgreSQL && c.kind == FieldKind::String &&
-            f.length() <= 0 && f.metaType().id() == QMetaType::QString)
-            c.size = 0;
-        columns_.push_back(c);
-    }
-}
 
 QVariant Cursor::convert(const QVariant& raw, FieldKind kind) const {
     if (!raw.isValid() || raw.isNull())
@@ -216,19 +186,15 @@ QVariant Cursor::convert(const QVariant& raw, FieldKind kind) const {
 }
 
 bool Cursor::fetchFromEngine(QVariantList& row) {
-    if (engineDone_ || !query_)
+    if (engineDone_)
         return false;
-    if (!query_->next()) {
-        if (query_->lastError().isValid())
-            fail(*query_);
+    const bool got = pg_ ? pg_->fetch(row) : (lite_ && lite_->fetch(row));
+    if (!got) {
         finish();
         return false;
     }
-    const int n = int(columns_.size());
-    row.clear();
-    row.reserve(n);
-    for (int i = 0; i < n; ++i)
-        row.append(convert(query_->value(i), columns_[size_t(i)].kind));
+    for (int i = 0; i < row.size(); ++i)
+        row[i] = convert(row[i], columns_[size_t(i)].kind);
     return true;
 }
 
@@ -248,10 +214,15 @@ void Cursor::drain() {
 }
 
 void Cursor::finish() {
-    if (query_ && !engineDone_) {
-        query_->finish();
+    if (!engineDone_) {
+        if (lite_)
+            lite_->close();
+        if (pg_)
+            pg_->abandon(connection_.inTransaction());
         connection_.unregisterCursor(this);
     }
+    pg_.reset();
+    lite_.reset();
     engineDone_ = true;
 }
 

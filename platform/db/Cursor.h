@@ -2,7 +2,6 @@
 
 #include "platform/db/Field.h"
 
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <deque>
@@ -12,6 +11,8 @@
 namespace db {
 
 class Connection;
+class PgStream;
+class SqliteStream;
 
 // Where a cursor takes the values of its statement's parameters: the name (without colon)
 // to its value. Throws DatabaseError for a parameter it does not know.
@@ -46,11 +47,16 @@ public:
 private:
     QVariant convert(const QVariant& raw, FieldKind kind) const;
     bool fetchFromEngine(QVariantList& row);
-    void describeColumns();
     void finish();
 
     Connection& connection_;
-    std::unique_ptr<QSqlQuery> query_;
+    void runWithSqlite(const QString& text, const QStringList& names, const ParamLookup& params,
+                       bool last);
+    void runWithLibpq(const QString& text, const QStringList& names, const ParamLookup& params,
+                      bool last);
+
+    std::unique_ptr<SqliteStream> lite_; // SQLite
+    std::unique_ptr<PgStream> pg_;     // PostgreSQL
     std::vector<ColumnInfo> columns_;
     std::deque<QVariantList> drained_;
     bool engineDone_ = true;

@@ -47,6 +47,9 @@ struct Token {
     int begin = 0;
     int end = 0;
     QString up; // Word: upper-case text; Param: the name
+    // Word classes, looked up once
+    bool notOperand = false;
+    bool notAlias = false;
 };
 
 bool isIdentStart(QChar c) {
@@ -345,14 +348,16 @@ private:
         return QStringView(src_).mid(tk_[i].leadBegin, tk_[i].begin - tk_[i].leadBegin);
     }
     Kind kind(int i) const { return i >= 0 && i < int(tk_.size()) ? tk_[i].kind : Kind::End; }
-    bool isWord(int i, const char* w) const {
-        return kind(i) == Kind::Word && tk_[i].up == QLatin1String(w);
+    template <size_t N> bool isWord(int i, const char (&w)[N]) const {
+        return kind(i) == Kind::Word && tk_[i].up.size() == qsizetype(N - 1) &&
+               tk_[i].up == QLatin1String(w, N - 1);
     }
     bool isWordIn(int i, const QSet<QString>& set) const {
         return kind(i) == Kind::Word && set.contains(tk_[i].up);
     }
-    bool isOp(int i, const char* op) const {
-        return kind(i) == Kind::Op && text(i) == QLatin1String(op);
+    template <size_t N> bool isOp(int i, const char (&op)[N]) const {
+        return kind(i) == Kind::Op && tk_[i].end - tk_[i].begin == int(N - 1) &&
+               text(i) == QLatin1String(op, N - 1);
     }
     bool isArithOp(int i) const {
         return isOp(i, "+") || isOp(i, "-") || isOp(i, "*") || isOp(i, "/");
@@ -601,6 +606,12 @@ Translation Translator::run() {
     }
     tk_ = tokenize(src_);
     const int n = int(tk_.size());
+    for (Token& t : tk_) {
+        if (t.kind == Kind::Word) {
+            t.notOperand = notOperand().contains(t.up);
+            t.notAlias = notAlias().contains(t.up);
+        }
+    }
     match_.assign(n, -1);
     leadDone_.assign(n, 0);
     skipMark_.assign(n, 0);
@@ -958,7 +969,7 @@ int Translator::emitWord(int i, int e, Level& lv) {
         lv = next;
         return i + 1;
     };
-    if (w == u"SELECT") {
+    if (isWord(i, "SELECT")) {
         const int end = queryBlockEnd(i, e);
         if (hasOuterMark(i, end)) {
             emitOuterJoinBlock(i, end);
@@ -967,21 +978,21 @@ int Translator::emitWord(int i, int e, Level& lv) {
         }
         return keyword(Level{Clause::Select});
     }
-    if (w == u"FROM")
+    if (isWord(i, "FROM"))
         return keyword(
             Level{lv.clause == Clause::DeleteTarget ? Clause::DeleteTarget : Clause::From, true});
-    if (w == u"JOIN")
+    if (isWord(i, "JOIN"))
         return keyword(Level{Clause::From, true});
-    if (w == u"INTO")
+    if (isWord(i, "INTO"))
         return keyword(Level{Clause::Into, true});
-    if (w == u"UPDATE") {
+    if (isWord(i, "UPDATE")) {
         if (isWord(i - 1, "FOR")) { // SELECT ... FOR UPDATE (checked below for SQLite)
             emitTok(i);
             return i + 1;
         }
         return keyword(Level{Clause::UpdateTarget, true});
     }
-    if (w == u"DELETE") {
+    if (isWord(i, "DELETE")) {
         emitTok(i);
         lv = Level{Clause::DeleteTarget};
         if (!isWord(i + 1, "FROM")) {
@@ -990,33 +1001,34 @@ int Translator::emitWord(int i, int e, Level& lv) {
         }
         return i + 1;
     }
-    if (w == u"SET" && lv.clause == Clause::UpdateTarget)
+    if (isWord(i, "SET") && lv.clause == Clause::UpdateTarget)
         return keyword(Level{Clause::Set, false, true});
-    if (w == u"WHERE" || w == u"ON" || w == u"GROUP" || w == u"ORDER" || w == u"HAVING" ||
-        w == u"VALUES" || w == u"UNION" || w == u"INTERSECT" || w == u"EXCEPT" || w == u"USING" ||
-        w == u"RETURNING")
+    if (isWord(i, "WHERE") || isWord(i, "ON") || isWord(i, "GROUP") || isWord(i, "ORDER") ||
+        isWord(i, "HAVING") || isWord(i, "VALUES") || isWord(i, "UNION") ||
+        isWord(i, "INTERSECT") || isWord(i, "EXCEPT") || isWord(i, "USING") ||
+        isWord(i, "RETURNING"))
         return keyword(Level{});
-    if (w == u"MINUS") {
+    if (isWord(i, "MINUS")) {
         emitLead(i);
         out_ += QLatin1String("EXCEPT");
         lv = Level{};
         return i + 1;
     }
-    if (w == u"FOR" && isWord(i + 1, "UPDATE") && sqlite())
+    if (isWord(i, "FOR") && isWord(i + 1, "UPDATE") && sqlite())
         fail(QStringLiteral("SELECT ... FOR UPDATE is not supported on SQLite"));
-    if (w == u"START" && isWord(i + 1, "WITH"))
+    if (isWord(i, "START") && isWord(i + 1, "WITH"))
         fail(QStringLiteral("Hierarchical queries (START WITH / CONNECT BY) are not supported"));
     if (refusedWords().contains(w))
         fail(QStringLiteral("%1 is not supported").arg(w));
-    if (kind(i + 1) == Kind::LParen && !notOperand().contains(w))
+    if (kind(i + 1) == Kind::LParen && !tk_[i].notOperand)
         return emitFunction(i, e, lv);
-    if (w == u"SYSDATE") {
+    if (isWord(i, "SYSDATE")) {
         checkNoDateArithmetic(i, i, "SYSDATE");
         emitLead(i);
         out_ += pg() ? QLatin1String("localtimestamp(0)") : QLatin1String("korva_sysdate()");
         return i + 1;
     }
-    if (w == u"USER") {
+    if (isWord(i, "USER")) {
         emitLead(i);
         out_ += pg() ? QLatin1String("current_user") : QLatin1String("korva_user()");
         return i + 1;
@@ -1160,8 +1172,8 @@ int Translator::emitTableRef(int i, int e, Level& lv) {
         return emitItem(i, e, lv);
     }
     const bool hasAs = isWord(next, "AS");
-    const bool hasAlias = hasAs || kind(next) == Kind::Quoted ||
-                          (kind(next) == Kind::Word && !notAlias().contains(tk_[next].up));
+    const bool hasAlias =
+        hasAs || kind(next) == Kind::Quoted || (kind(next) == Kind::Word && !tk_[next].notAlias);
     const bool dmlTarget = clause == Clause::UpdateTarget || clause == Clause::DeleteTarget;
     if (hasAlias) {
         if (!hasAs && sqlite() && dmlTarget)
@@ -1615,7 +1627,7 @@ bool Translator::endsOperand(int i) const {
     case Kind::RParen:
         return true;
     case Kind::Word:
-        return isWord(i, "END") || !notOperand().contains(tk_[i].up);
+        return isWord(i, "END") || !tk_[i].notOperand;
     default:
         return false;
     }
@@ -1647,7 +1659,7 @@ int Translator::primaryEnd(int i, int hi) const {
             }
             return -1;
         }
-        if (notOperand().contains(tk_[i].up))
+        if (tk_[i].notOperand)
             return -1;
         [[fallthrough]];
     case Kind::Quoted: {
@@ -1685,8 +1697,7 @@ int Translator::primaryStart(int j, int lo) const {
         break;
     case Kind::RParen:
         s = match_[j];
-        if (s - 1 >= lo && isName(s - 1) &&
-            !(kind(s - 1) == Kind::Word && notOperand().contains(tk_[s - 1].up))) {
+        if (s - 1 >= lo && isName(s - 1) && !(kind(s - 1) == Kind::Word && tk_[s - 1].notOperand)) {
             --s; // a call: take its name
             while (s - 2 >= lo && kind(s - 1) == Kind::Dot && isName(s - 2))
                 s -= 2;
@@ -1710,7 +1721,7 @@ int Translator::primaryStart(int j, int lo) const {
             s = k;
             break;
         }
-        if (notOperand().contains(tk_[j].up))
+        if (tk_[j].notOperand)
             return -1;
         [[fallthrough]];
     case Kind::Quoted:
@@ -1900,11 +1911,17 @@ void Translator::emitOuterJoinBlock(int select, int end) {
     std::vector<int> ands;
     bool topOr = false;
     {
-        int between = 0;
+        int between = 0, cases = 0;
         int b = where + 1;
         for (int k = where + 1; k < tail; ++k) {
             if (kind(k) == Kind::LParen) {
                 k = match_[k];
+            } else if (isWord(k, "CASE")) {
+                ++cases; // an AND inside CASE ... END belongs to it
+            } else if (isWord(k, "END") && cases > 0) {
+                --cases;
+            } else if (cases > 0) {
+                continue;
             } else if (isWord(k, "BETWEEN")) {
                 ++between;
             } else if (isWord(k, "OR")) {

@@ -17,7 +17,10 @@ struct EngineStatement {
 };
 
 // A host statement translated for one engine. An anonymous block "BEGIN ... END;" becomes
-// several statements, run in order; everything else becomes exactly one.
+// several statements, run in order; everything else becomes exactly one, except a text made
+// only of blanks and comments, which gives none (nothing to run). A COMMIT or ROLLBACK inside a
+// block comes out as a statement whose text is exactly "COMMIT" or "ROLLBACK": the session
+// should run it as its own commit or rollback, so that its transaction state stays right.
 struct Translation {
     std::vector<EngineStatement> statements;
 };
@@ -36,7 +39,8 @@ const Translation& translateCached(const QString& hostSql, Engine engine);
 struct sqlite3;
 namespace db {
 // Registers on an SQLite connection the built-in functions of the host dialect that SQLite
-// lacks (NVL, DECODE helpers, TO_CHAR, TO_DATE, TRUNC, RPAD, LPAD, SYSDATE, USER, ...), as the
-// translator emits them.
+// lacks, as the translator emits them: korva_sysdate, to_char, to_date, trunc (dates and
+// numbers), rpad, lpad, korva_substr, korva_instr, korva_concat, to_number and nvl. USER
+// (korva_user) and nextval belong to the host database.
 void registerSqliteBuiltins(sqlite3* handle);
 } // namespace db

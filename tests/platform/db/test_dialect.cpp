@@ -234,6 +234,14 @@ const Case kCases[] = {
      "select a.x from t1 a LEFT JOIN t2 b ON b.k = a.k LEFT JOIN t3 c ON c.j = b.j AND c.v = 1 "
      "where a.z between 1 and 5",
      ""},
+    {"outer join next to a CASE holding AND",
+     "select a.x from t1 a, t2 b where case when a.p = 1 and a.q = 2 then 1 end = 1 and "
+     "b.k(+) = a.k",
+     "select a.x from t1 a LEFT JOIN t2 b ON b.k = a.k where case when a.p = 1 and a.q = 2 then "
+     "1 end = 1",
+     "select a.x from t1 a LEFT JOIN t2 b ON b.k = a.k where case when a.p = 1 and a.q = 2 then "
+     "1 end = 1",
+     ""},
     {"outer join inside a subquery, parameters in order",
      "select * from (select a.x, :p p from t1 a, t2 b where a.k = b.k(+) and b.n(+) = :n and "
      "a.m = :m) X",

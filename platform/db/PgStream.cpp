@@ -1,0 +1,299 @@
+#include "platform/db/PgStream.h"
+
+#include "platform/db/Errors.h"
+
+#include <QDateTime>
+#include <charconv>
+#include <cstdlib>
+#include <libpq-fe.h>
+
+namespace db {
+
+namespace {
+
+// Built-in type identifiers of the PostgreSQL catalog.
+enum PgType : unsigned {
+    Bool = 16,
+    Bytea = 17,
+    Int8 = 20,
+    Int2 = 21,
+    Int4 = 23,
+    Text = 25,
+    Oid = 26,
+    Float4 = 700,
+    Float8 = 701,
+    BpChar = 1042,
+    VarChar = 1043,
+    Date = 1082,
+    Time = 1083,
+    Timestamp = 1114,
+    TimestampTz = 1184,
+    Numeric = 1700,
+};
+
+[[noreturn]] void failWith(const char* engineText) {
+    const QString msg = QString::fromUtf8(engineText).trimmed();
+    throw DatabaseError(msg.isEmpty() ? QStringLiteral("Statement failed") : msg, msg);
+}
+
+QByteArray textOf(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::QByteArray:
+        return "\\x" + v.toByteArray().toHex();
+    case QMetaType::Bool:
+        return v.toBool() ? "1" : "0";
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+QDateTime parseTimestamp(const char* s, int len) {
+    const QString text = QString::fromLatin1(s, len);
+    QDateTime d = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!d.isValid())
+        d = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return d;
+}
+
+} // namespace
+
+QString numberedPlaceholders(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 16);
+    int n = 0;
+    const int size = int(text.size());
+    for (int i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        int skipTo = -1;
+        if (c == '\'' || c == '"') {
+            skipTo = int(text.indexOf(c, i + 1));
+        } else if (c == '-' && i + 1 < size && text[i + 1] == '-') {
+            skipTo = int(text.indexOf('\n', i));
+        } else if (c == '/' && i + 1 < size && text[i + 1] == '*') {
+            const int end = int(text.indexOf(QLatin1String("*/"), i + 2));
+            skipTo = end < 0 ? -1 : end + 1;
+        } else if (c == '?') {
+            out += '$' + QString::number(++n);
+            continue;
+        } else {
+            out += c;
+            continue;
+        }
+        const int end = skipTo < 0 ? size - 1 : skipTo;
+        out += QStringView(text).mid(i, end - i + 1);
+        i = end;
+    }
+    return out;
+}
+
+PgStream::PgStream(pg_conn* conn, const QString& text, const QVariantList& values,
+                   bool streamRows)
+    : conn_(conn) {
+    const QByteArray sql = numberedPlaceholders(text).toUtf8();
+    std::vector<QByteArray> texts;
+    std::vector<const char*> ptrs;
+    texts.reserve(size_t(values.size()));
+    for (const QVariant& v : values) {
+        if (!v.isValid() || v.isNull()) {
+            ptrs.push_back(nullptr);
+        } else {
+            texts.push_back(textOf(v));
+            ptrs.push_back(texts.back().constData());
+        }
+    }
+    if (!PQsendQueryParams(conn_, sql.constData(), int(ptrs.size()), nullptr, ptrs.data(),
+                           nullptr, nullptr, 0))
+        failWith(PQerrorMessage(conn_));
+    if (streamRows)
+        PQsetSingleRowMode(conn_);
+    done_ = false;
+    PGresult* r = PQgetResult(conn_);
+    switch (PQresultStatus(r)) {
+    case PGRES_SINGLE_TUPLE:
+        describe(r);
+        first_ = r;
+        return;
+    case PGRES_TUPLES_OK: // no rows (or rows nobody asked to stream)
+        if (streamRows)
+            describe(r);
+        PQclear(r);
+        finishResults();
+        return;
+    case PGRES_COMMAND_OK:
+        rowsAffected_ = std::atoi(PQcmdTuples(r));
+        PQclear(r);
+        finishResults();
+        return;
+    default: {
+        const QByteArray msg = PQresultErrorMessage(r);
+        PQclear(r);
+        finishResults();
+        failWith(msg.constData());
+    }
+    }
+}
+
+PgStream::~PgStream() { abandon(true); }
+
+void PgStream::describe(PGresult* r) {
+    const int n = PQnfields(r);
+    columns_.resize(size_t(n));
+    types_.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        ColumnInfo& c = columns_[size_t(i)];
+        c.name = QString::fromUtf8(PQfname(r, i));
+        const unsigned type = PQftype(r, i);
+        const int mod = PQfmod(r, i);
+        types_[size_t(i)] = type;
+        switch (type) {
+        case Bool:
+        case Int2:
+        case Int4:
+        case Int8:
+        case Oid:
+            c.kind = FieldKind::Integer;
+            break;
+        case Numeric:
+            // A declared NUMERIC(p) without decimals is a whole number.
+            if (mod >= 4 && ((mod - 4) & 0xffff) == 0) {
+                c.kind = FieldKind::Integer;
+                c.size = (mod - 4) >> 16;
+            } else {
+                c.kind = FieldKind::Float;
+            }
+            break;
+        case Float4:
+        case Float8:
+            c.kind = FieldKind::Float;
+            break;
+        case Date:
+        case Timestamp:
+        case TimestampTz:
+            c.kind = FieldKind::DateTime;
+            break;
+        case Bytea:
+            c.kind = FieldKind::Blob;
+            break;
+        case VarChar:
+        case BpChar:
+            c.kind = FieldKind::String;
+            c.size = mod > 4 ? mod - 4 : 0;
+            break;
+        case Text:
+            c.kind = FieldKind::String;
+            break;
+        default:
+            c.kind = FieldKind::String;
+        }
+    }
+}
+
+void PgStream::convertRow(PGresult* r, int tuple, QVariantList& row) const {
+    const int n = int(columns_.size());
+    row.clear();
+    row.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        if (PQgetisnull(r, tuple, i)) {
+            row.append(QVariant());
+            continue;
+        }
+        const char* s = PQgetvalue(r, tuple, i);
+        const int len = PQgetlength(r, tuple, i);
+        switch (types_[size_t(i)]) {
+        case Bool:
+            row.append(qlonglong(s[0] == 't' ? 1 : 0));
+            break;
+        case Int2:
+        case Int4:
+        case Int8:
+        case Oid: {
+            qlonglong v = 0;
+            std::from_chars(s, s + len, v);
+            row.append(v);
+            break;
+        }
+        case Numeric:
+        case Float4:
+        case Float8: {
+            double d = 0;
+            std::from_chars(s, s + len, d);
+            if (columns_[size_t(i)].kind == FieldKind::Integer)
+                row.append(qlonglong(qRound64(d)));
+            else
+                row.append(d);
+            break;
+        }
+        case Date:
+        case Timestamp:
+        case TimestampTz:
+            row.append(parseTimestamp(s, len));
+            break;
+        case Bytea:
+            row.append(len >= 2 && s[0] == '\\' && s[1] == 'x'
+                           ? QByteArray::fromHex(QByteArray::fromRawData(s + 2, len - 2))
+                           : QByteArray(s, len));
+            break;
+        default:
+            row.append(QString::fromUtf8(s, len));
+        }
+    }
+}
+
+bool PgStream::fetch(QVariantList& row) {
+    if (first_) {
+        convertRow(first_, 0, row);
+        PQclear(first_);
+        first_ = nullptr;
+        return true;
+    }
+    if (done_)
+        return false;
+    PGresult* r = PQgetResult(conn_);
+    switch (PQresultStatus(r)) {
+    case PGRES_SINGLE_TUPLE:
+        convertRow(r, 0, row);
+        PQclear(r);
+        return true;
+    case PGRES_TUPLES_OK:
+        PQclear(r);
+        finishResults();
+        return false;
+    default: {
+        const QByteArray msg = PQresultErrorMessage(r);
+        PQclear(r);
+        finishResults();
+        failWith(msg.constData());
+    }
+    }
+}
+
+void PgStream::finishResults() {
+    while (PGresult* r = PQgetResult(conn_))
+        PQclear(r);
+    done_ = true;
+}
+
+void PgStream::abandon(bool inTransaction) {
+    if (first_) {
+        PQclear(first_);
+        first_ = nullptr;
+    }
+    if (done_)
+        return;
+    // Outside a transaction the server can simply be told to stop; inside one a cancel would
+    // abort the transaction, so the rest is read and dropped.
+    if (!inTransaction) {
+        PGcancel* cancel = PQgetCancel(conn_);
+        if (cancel) {
+            char buf[256];
+            PQcancel(cancel, buf, sizeof buf);
+            PQfreeCancel(cancel);
+        }
+    }
+    finishResults();
+}
+
+} // namespace db

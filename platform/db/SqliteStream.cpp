@@ -1,0 +1,148 @@
+#include "platform/db/SqliteStream.h"
+
+#include "platform/db/Errors.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+SqliteStream::SqliteStream(sqlite3* handle, const QString& text, const QVariantList& values)
+    : db_(handle) {
+    const QByteArray sql = text.toUtf8();
+    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+        fail();
+    if (!stmt_) // only blanks or comments
+        return;
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        int rc;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            rc = sqlite3_bind_null(stmt_, i + 1);
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(stmt_, i + 1, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt_, i + 1, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(stmt_, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            if (v.isNull()) {
+                rc = sqlite3_bind_null(stmt_, i + 1);
+                break;
+            }
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt_, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        }
+        if (rc != SQLITE_OK)
+            fail();
+    }
+    const int n = sqlite3_column_count(stmt_);
+    hasRow_ = step();
+    if (n == 0) {
+        rowsAffected_ = sqlite3_changes(db_);
+        close();
+        return;
+    }
+    columns_.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        ColumnInfo& c = columns_[size_t(i)];
+        c.name = QString::fromUtf8(sqlite3_column_name(stmt_, i));
+        if (const char* decl = sqlite3_column_decltype(stmt_, i))
+            c.kind = kindFromDeclaredType(QString::fromUtf8(decl), &c.size);
+        if (c.kind == FieldKind::Unknown && hasRow_) {
+            // An expression: its kind is that of the first value.
+            switch (sqlite3_column_type(stmt_, i)) {
+            case SQLITE_INTEGER:
+                c.kind = FieldKind::Integer;
+                break;
+            case SQLITE_FLOAT:
+                c.kind = FieldKind::Float;
+                break;
+            case SQLITE_TEXT:
+                c.kind = FieldKind::String;
+                break;
+            case SQLITE_BLOB:
+                c.kind = FieldKind::Blob;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    if (!hasRow_)
+        close();
+}
+
+SqliteStream::~SqliteStream() { close(); }
+
+bool SqliteStream::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    fail();
+}
+
+void SqliteStream::fail() {
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    close();
+    throw DatabaseError(msg, msg);
+}
+
+bool SqliteStream::fetch(QVariantList& row) {
+    if (!hasRow_ || !stmt_)
+        return false;
+    const int n = int(columns_.size());
+    row.clear();
+    row.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_INTEGER:
+            row.append(qlonglong(sqlite3_column_int64(stmt_, i)));
+            break;
+        case SQLITE_FLOAT:
+            row.append(sqlite3_column_double(stmt_, i));
+            break;
+        case SQLITE_TEXT: {
+            const char* s = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+            row.append(QString::fromUtf8(s, sqlite3_column_bytes(stmt_, i)));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const char* b = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
+            row.append(QByteArray(b, sqlite3_column_bytes(stmt_, i)));
+            break;
+        }
+        default:
+            row.append(QVariant());
+        }
+    }
+    hasRow_ = step();
+    if (!hasRow_)
+        close();
+    return true;
+}
+
+void SqliteStream::close() {
+    if (stmt_) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
+    hasRow_ = false;
+}
+
+} // namespace db
