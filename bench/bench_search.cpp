@@ -2,6 +2,7 @@
 // whole list) and runs one word search, against the raw driver running the dialog's final
 // statement with the same bound word and reading its first batch. On SQLite and PostgreSQL.
 #include "bench/RatioReporter.h"
+#include "framework/SpeedButton.h"
 #include "framework/search/PesquisaGlobal5.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
@@ -60,8 +61,7 @@ Fixture* fixtureFor(db::Engine engine) {
             if (server.isEmpty())
                 return nullptr;
             auto admin = db::Connection::open(server);
-            const QString name =
-                QString("bench_search_%1").arg(QCoreApplication::applicationPid());
+            const QString name = QString("bench_search_%1").arg(QCoreApplication::applicationPid());
             admin->execNative("DROP DATABASE IF EXISTS " + name);
             admin->execNative("CREATE DATABASE " + name);
             QUrl u(server);
@@ -151,8 +151,7 @@ void rawDriverSearch(benchmark::State& state, db::Engine engine) {
 
 BENCHMARK_CAPTURE(dialogSearch, sqlite, db::Engine::SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rawDriverSearch, sqlite, db::Engine::SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(dialogSearch, postgresql, db::Engine::PostgreSQL)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(dialogSearch, postgresql, db::Engine::PostgreSQL)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rawDriverSearch, postgresql, db::Engine::PostgreSQL)
     ->Unit(benchmark::kMillisecond);
 

@@ -16,8 +16,8 @@ QString dateToText(const QDateTime& value) {
 
 QDateTime textToDate(const QString& text) {
     const QString t = text.trimmed();
-    const QString withTime = QLatin1String(kShortDateFormat) + QLatin1Char(' ') +
-                             QLatin1String(kLongTimeFormat);
+    const QString withTime =
+        QLatin1String(kShortDateFormat) + QLatin1Char(' ') + QLatin1String(kLongTimeFormat);
     QDateTime value = QDateTime::fromString(t, withTime);
     if (value.isValid())
         return value;

@@ -120,9 +120,9 @@ TDataModule_Library::~TDataModule_Library() {
 
 QStringList TDataModule_Library::defaultParams() {
     const korva::LoginSettings settings = korva::LoginSettings::load();
-    const QString user =
-        settings.user.isEmpty() && korva::isPostgresUrl(settings.url) ? QUrl(settings.url).userName()
-                                                                      : settings.user;
+    const QString user = settings.user.isEmpty() && korva::isPostgresUrl(settings.url)
+                             ? QUrl(settings.url).userName()
+                             : settings.user;
     // The password stays in the settings: it is read at login time and never kept here.
     return {
         QStringLiteral("SERVER NAME=") + korva::urlWithoutPassword(settings.url),
@@ -157,8 +157,7 @@ std::unique_ptr<db::Connection> TDataModule_Library::ownLogin(const QStringList&
     if (url.isEmpty())
         throw db::DatabaseError(QStringLiteral(
             "Data_Base: no connection configured for the module's own login (set "
-            "KORVA_MODULE_DB_URL or the [login] url of %1)")
-                                    .arg(korva::LoginSettings::configFilePath()));
+            "KORVA_MODULE_DB_URL, or module_db_url in the file KORVA_CONFIG names)"));
     if (korva::isPostgresUrl(url)) {
         QUrl u(url);
         const QString user = korva::paramOf(params, QStringLiteral("USER NAME"));
@@ -166,8 +165,8 @@ std::unique_ptr<db::Connection> TDataModule_Library::ownLogin(const QStringList&
             u.setUserName(user);
         QString password = korva::paramOf(params, QStringLiteral("PASSWORD"));
         if (password.isEmpty())
-            password = settings.password.isEmpty() ? QUrl(settings.url).password()
-                                                   : settings.password;
+            password =
+                settings.password.isEmpty() ? QUrl(settings.url).password() : settings.password;
         if (!password.isEmpty())
             u.setPassword(password);
         url = u.toString();
@@ -180,7 +179,7 @@ void TDataModule_Library::Database1AfterConnect(db::Database& database) {
     if (!korva::isWellFormedRolePassword(rolePassword))
         throw db::DatabaseError(QStringLiteral(
             "Data_Base: the password of the role KORVA_USER is missing or malformed (set "
-            "KORVA_USER_ROLE_PASSWORD or the [login] rolePassword of the configuration file)"));
+            "KORVA_ROLE_PASSWORD, or role_password in the file KORVA_CONFIG names)"));
     try {
         korva::execOnDataBase(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") + rolePassword);
     } catch (const db::DatabaseError& e) {
@@ -196,8 +195,7 @@ void TDataModule_Library::Database1AfterConnect(db::Database& database) {
 }
 
 void TDataModule_Library::SetEmpresa(double code) {
-    korva::execOnDataBase(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
-                          [code](db::Query& q) {
-                              q.paramByName(QStringLiteral("empresa")).setAsFloat(code);
-                          });
+    korva::execOnDataBase(
+        QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
+        [code](db::Query& q) { q.paramByName(QStringLiteral("empresa")).setAsFloat(code); });
 }

@@ -78,7 +78,8 @@ void requireSqlNames(const QString& names) {
     const QStringList list = names.split(QLatin1Char(','));
     for (const QString& n : list)
         if (!isQualifiedName(n.trimmed()))
-            throw db::DatabaseError(QStringLiteral("Nome inválido em comando SQL: \"%1\"").arg(names));
+            throw db::DatabaseError(
+                QStringLiteral("Nome inválido em comando SQL: \"%1\"").arg(names));
 }
 
 } // namespace korva
@@ -124,8 +125,8 @@ QString NomeDaEmpresa(double code) {
     if (code <= 0)
         return QStringLiteral("<Todas>");
     db::Query q;
-    q.addSql(
-        QStringLiteral("select RAZAO_SOCIAL NOME from KORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
+    q.addSql(QStringLiteral(
+        "select RAZAO_SOCIAL NOME from KORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
     q.paramByName(QStringLiteral("empresa")).setAsFloat(code);
     q.open();
     if (q.isEmpty())
@@ -271,7 +272,8 @@ bool SituacaoMonofasica(const QString& code) {
     q.addSql(QStringLiteral("select st.tributacao_monofasica "));
     q.addSql(QStringLiteral("  from korva_fis.situacao_tributaria st "));
     q.addSql(QStringLiteral(" where nvl(st.tributacao_monofasica,0) = 1 "));
-    q.addSql(QStringLiteral("   and st.codigo_situacao_tributaria   = :codigo_situacao_tributaria"));
+    q.addSql(
+        QStringLiteral("   and st.codigo_situacao_tributaria   = :codigo_situacao_tributaria"));
     q.paramByName(QStringLiteral("codigo_situacao_tributaria")).setAsString(code);
     q.open();
     if (q.isEmpty() || code.size() < 3)

@@ -31,7 +31,9 @@ void run(const std::function<void(korva::ModuleApplication&)>& action) {
     }
 }
 
-__attribute__((constructor)) void onLoad() { application(); }
+__attribute__((constructor)) void onLoad() {
+    application();
+}
 
 // Windows that outlive LibExit (the non-modal screen, the multi-select search dialog) go with
 // the application object now, while their code is still loaded. Without a running Qt

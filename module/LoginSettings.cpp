@@ -1,37 +1,34 @@
 #include "module/LoginSettings.h"
 
-#include <QDir>
 #include <QSettings>
-#include <QStandardPaths>
+#include <memory>
 
 namespace korva {
 
 namespace {
 
-QString setting(const QSettings& file, const char* envName, const char* key) {
+QString setting(const QSettings* file, const char* envName, const char* key) {
     const QByteArray env = qgetenv(envName);
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
-    return file.value(QStringLiteral("login/") + QLatin1String(key)).toString();
+    return file ? file->value(QLatin1String(key)).toString() : QString();
 }
 
 } // namespace
 
 QString LoginSettings::configFilePath() {
-    const QByteArray explicitPath = qgetenv("KORVA_MODULE_CONFIG");
-    if (!explicitPath.isEmpty())
-        return QString::fromLocal8Bit(explicitPath);
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("korva/module.conf"));
+    return qEnvironmentVariable("KORVA_CONFIG");
 }
 
 LoginSettings LoginSettings::load() {
-    const QSettings file(configFilePath(), QSettings::IniFormat);
+    std::unique_ptr<QSettings> file;
+    if (!configFilePath().isEmpty())
+        file = std::make_unique<QSettings>(configFilePath(), QSettings::IniFormat);
     LoginSettings s;
-    s.url = setting(file, "KORVA_MODULE_DB_URL", "url");
-    s.user = setting(file, "KORVA_MODULE_DB_USER", "user");
-    s.password = setting(file, "KORVA_MODULE_DB_PASSWORD", "password");
-    s.rolePassword = setting(file, "KORVA_USER_ROLE_PASSWORD", "rolePassword");
+    s.url = setting(file.get(), "KORVA_MODULE_DB_URL", "module_db_url");
+    s.user = setting(file.get(), "KORVA_MODULE_DB_USER", "module_db_user");
+    s.password = setting(file.get(), "KORVA_MODULE_DB_PASSWORD", "module_db_password");
+    s.rolePassword = setting(file.get(), "KORVA_ROLE_PASSWORD", "role_password");
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include "module/DbRoutines.h"
 #include "module/Session.h"
 #include "platform/db/Database.h"
+#include "platform/db/Errors.h"
 #include "platform/i18n/LanguageDispatcher.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -43,7 +44,9 @@ ModuleApplication::~ModuleApplication() {
         theInstance = nullptr;
 }
 
-ModuleApplication* ModuleApplication::instance() { return theInstance; }
+ModuleApplication* ModuleApplication::instance() {
+    return theInstance;
+}
 
 QObject* ModuleApplication::object(const QString& name) const {
     for (const Created& c : objects_)
@@ -66,14 +69,16 @@ void ModuleApplication::dbSync(db::Connection* handle) {
     database.detach();
     database.setParams(paramLines(params));
     database.adopt(handle);
-    DataModule_Library->siLangDispatcher_Main->setLanguage(
-        languageFromParams(database.params()));
+    DataModule_Library->siLangDispatcher_Main->setLanguage(languageFromParams(database.params()));
 }
 
 void ModuleApplication::openParametersScreen(bool modal) {
     if (!setup_.parametersScreen)
         throw db::DatabaseError(QStringLiteral("The parameters screen is not part of this build"));
     QWidget* screen = setup_.parametersScreen(this);
+    // Owned by the application object, but a window of its own.
+    if (!screen->isWindow())
+        screen->setWindowFlag(Qt::Window);
     parametersScreen_ = screen;
     if (!modal) {
         // No clock check here; the time is still read, as the routine always did.

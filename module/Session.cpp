@@ -47,8 +47,8 @@ int languageFromParams(const QStringList& params) {
 bool clocksDisagree(const QDateTime& server, const QDateTime& local) {
     constexpr qint64 kThreeHoursMs = 3LL * 60 * 60 * 1000;
     // Compare the clocks as read, whatever time zone each value carries.
-    const QDateTime s(server.date(), server.time(), QTimeZone::UTC);
-    const QDateTime l(local.date(), local.time(), QTimeZone::UTC);
+    const QDateTime s(server.date(), server.time(), Qt::UTC);
+    const QDateTime l(local.date(), local.time(), Qt::UTC);
     const qint64 diff = s.msecsTo(l);
     return diff > kThreeHoursMs || diff < -kThreeHoursMs;
 }

@@ -39,14 +39,24 @@ struct Column {
 };
 
 // Column builders, short because the catalogue lists some five hundred columns.
-inline Column I(int digits, const QString& name) { return {name, Kind::Whole, digits, 0, {}, false}; }
+inline Column I(int digits, const QString& name) {
+    return {name, Kind::Whole, digits, 0, {}, false};
+}
 inline Column D(int digits, int scale, const QString& name) {
     return {name, Kind::Decimal, digits, scale, {}, false};
 }
-inline Column T(int chars, const QString& name) { return {name, Kind::Text, chars, 0, {}, false}; }
-inline Column LT(const QString& name) { return {name, Kind::LongText, 0, 0, {}, false}; }
-inline Column DT(const QString& name) { return {name, Kind::DateTime, 0, 0, {}, false}; }
-inline Column PIC(const QString& name) { return {name, Kind::Picture, 0, 0, {}, false}; }
+inline Column T(int chars, const QString& name) {
+    return {name, Kind::Text, chars, 0, {}, false};
+}
+inline Column LT(const QString& name) {
+    return {name, Kind::LongText, 0, 0, {}, false};
+}
+inline Column DT(const QString& name) {
+    return {name, Kind::DateTime, 0, 0, {}, false};
+}
+inline Column PIC(const QString& name) {
+    return {name, Kind::Picture, 0, 0, {}, false};
+}
 
 struct Table {
     QString schema;

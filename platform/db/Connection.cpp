@@ -87,10 +87,15 @@ std::unique_ptr<Connection> Connection::open(const QString& url) {
     }
     if (c->engine_ == Engine::SQLite) {
         sqlite3* h = c->sqliteHandle();
+        // Behave like the host's engine: a double-quoted name is always a name (never a text
+        // literal), and LIKE tells upper from lower case.
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         registerSqliteBuiltins(h);
         for (auto& init : sqliteInitializers())
             init(h, *c);
         c->execNative(QStringLiteral("PRAGMA foreign_keys = ON"));
+        c->execNative(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     } else {
         c->execNative(QStringLiteral("SET client_min_messages = warning"));
     }

@@ -231,11 +231,14 @@ void PgStream::convertRow(PGresult* r, int tuple, QVariantList& row) const {
         case TimestampTz:
             row.append(parseTimestamp(s, len));
             break;
-        case Bytea:
-            row.append(len >= 2 && s[0] == '\\' && s[1] == 'x'
-                           ? QByteArray::fromHex(QByteArray::fromRawData(s + 2, len - 2))
-                           : QByteArray(s, len));
+        case Bytea: {
+            // Qt's driver switches the session to the escape output format; libpq reads both.
+            size_t n = 0;
+            unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &n);
+            row.append(QByteArray(reinterpret_cast<const char*>(raw), qsizetype(n)));
+            PQfreemem(raw);
             break;
+        }
         default:
             row.append(QString::fromUtf8(s, len));
         }

@@ -63,11 +63,10 @@ SqliteStream::SqliteStream(sqlite3* handle, const QString& text, const QVariantL
         if (const char* decl = sqlite3_column_decltype(stmt_, i))
             c.kind = kindFromDeclaredType(QString::fromUtf8(decl), &c.size);
         if (c.kind == FieldKind::Unknown && hasRow_) {
-            // An expression: its kind is that of the first value.
+            // An expression has no declared type: its kind is that of the first value, and any
+            // number counts as a number with decimals (NVL(price, 0) must keep taking 1.2).
             switch (sqlite3_column_type(stmt_, i)) {
             case SQLITE_INTEGER:
-                c.kind = FieldKind::Integer;
-                break;
             case SQLITE_FLOAT:
                 c.kind = FieldKind::Float;
                 break;

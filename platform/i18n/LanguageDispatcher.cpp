@@ -153,9 +153,8 @@ void LanguageDispatcher::registerWindow(QWidget* window, const Table& table) {
         windows_.append(Registered{window, {}});
         r = &windows_.last();
         connect(window, &QObject::destroyed, this, [this](QObject* gone) {
-            windows_.removeIf([gone](const Registered& x) {
-                return !x.window || x.window.data() == gone;
-            });
+            windows_.removeIf(
+                [gone](const Registered& x) { return !x.window || x.window.data() == gone; });
         });
     }
     for (const Entry& entry : table) {

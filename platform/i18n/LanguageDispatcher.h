@@ -82,8 +82,12 @@ private:
 };
 
 // Short forms on the one dispatcher.
-inline LanguageDispatcher& dispatcher() { return LanguageDispatcher::instance(); }
-inline int activeLanguage() { return LanguageDispatcher::instance().language(); }
+inline LanguageDispatcher& dispatcher() {
+    return LanguageDispatcher::instance();
+}
+inline int activeLanguage() {
+    return LanguageDispatcher::instance().language();
+}
 inline QString text(const QWidget* window, const QString& id) {
     return LanguageDispatcher::instance().text(window, id);
 }

@@ -30,26 +30,22 @@ bool guard(const std::function<void()>& action);
 // Connects a signal to a slot that runs inside guard(). The slot may take the signal's
 // arguments or none; it may be a member function of `context` or any callable.
 template <typename Sender, typename Signal, typename Context, typename Slot>
-QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, Context* context,
-                                       Slot slot) {
-    return QObject::connect(sender, signal, context,
-                            [context, slot](auto&&... args) {
-                                guard([&] {
-                                    if constexpr (std::is_member_function_pointer_v<Slot>) {
-                                        if constexpr (std::is_invocable_v<Slot, Context*,
-                                                                          decltype(args)...>)
-                                            (context->*slot)(args...);
-                                        else
-                                            (context->*slot)();
-                                    } else {
-                                        if constexpr (std::is_invocable_v<Slot,
-                                                                          decltype(args)...>)
-                                            slot(args...);
-                                        else
-                                            slot();
-                                    }
-                                });
-                            });
+QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, Context* context, Slot slot) {
+    return QObject::connect(sender, signal, context, [context, slot](auto&&... args) {
+        guard([&] {
+            if constexpr (std::is_member_function_pointer_v<Slot>) {
+                if constexpr (std::is_invocable_v<Slot, Context*, decltype(args)...>)
+                    (context->*slot)(args...);
+                else
+                    (context->*slot)();
+            } else {
+                if constexpr (std::is_invocable_v<Slot, decltype(args)...>)
+                    slot(args...);
+                else
+                    slot();
+            }
+        });
+    });
 }
 
 } // namespace ui

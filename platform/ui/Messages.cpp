@@ -86,7 +86,9 @@ MessageService* g_service = nullptr;
 
 } // namespace
 
-MessageService& messages() { return g_service ? *g_service : realMessages(); }
+MessageService& messages() {
+    return g_service ? *g_service : realMessages();
+}
 
 MessageService* setMessageService(MessageService* service) {
     MessageService* previous = g_service;

@@ -47,9 +47,15 @@ ModalResult hostMessageBox(const QString& text, const QString& caption, MsgKind 
                            MsgButtons buttons = MsgButtons::Ok, QWidget* parent = nullptr);
 
 // Short forms.
-inline void showWarning(const QString& text) { messageBox(text, MsgKind::Warning); }
-inline void showError(const QString& text) { messageBox(text, MsgKind::Error); }
-inline void showInformation(const QString& text) { messageBox(text, MsgKind::Information); }
+inline void showWarning(const QString& text) {
+    messageBox(text, MsgKind::Warning);
+}
+inline void showError(const QString& text) {
+    messageBox(text, MsgKind::Error);
+}
+inline void showInformation(const QString& text) {
+    messageBox(text, MsgKind::Information);
+}
 // A confirmation with Yes/No; true on Yes.
 inline bool confirm(const QString& text) {
     return messageBox(text, MsgKind::Confirmation, MsgButtons::YesNo) == mrYes;

@@ -84,7 +84,9 @@ ModalRunner* g_runner = nullptr;
 
 } // namespace
 
-ModalRunner& modalRunner() { return g_runner ? *g_runner : realRunner(); }
+ModalRunner& modalRunner() {
+    return g_runner ? *g_runner : realRunner();
+}
 
 ModalRunner* setModalRunner(ModalRunner* runner) {
     ModalRunner* previous = g_runner;
@@ -125,8 +127,8 @@ ScriptedModalRunner::~ScriptedModalRunner() {
 int ScriptedModalRunner::exec(QWidget* window) {
     QPointer<QWidget> w = window;
     const int index = int(shown.size());
-    shown.append({w, window->objectName(), QString::fromLatin1(window->metaObject()->className()),
-                  mrNone});
+    shown.append(
+        {w, window->objectName(), QString::fromLatin1(window->metaObject()->className()), mrNone});
     {
         ModalMark mark(window);
         resetResult(window);

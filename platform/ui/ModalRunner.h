@@ -27,7 +27,9 @@ ModalRunner& modalRunner();
 ModalRunner* setModalRunner(ModalRunner* runner);
 
 // Shows a window modally through the installed runner and returns its modal result.
-inline int execModal(QWidget* window) { return modalRunner().exec(window); }
+inline int execModal(QWidget* window) {
+    return modalRunner().exec(window);
+}
 
 // Sets a window's modal result and closes it (a QDialog: done(result)). mrNone only stores it.
 void setModalResult(QWidget* window, int result);

@@ -71,6 +71,31 @@ TEST_F(DataSetTest, OpensWithOneBatchAndStreamsTheRest) {
     EXPECT_EQ(q.recordCount(), 45);
 }
 
+TEST_F(DataSetTest, NumericExpressionsTakeDecimalsWhateverTheFirstValue) {
+    session->exec("UPDATE produto SET preco = 3 WHERE codigo = 1");
+    Query e(nullptr, "Q_Expr");
+    e.setSql({"SELECT codigo, NVL(preco, 0) preco FROM produto WHERE codigo = 1"});
+    e.open();
+    EXPECT_EQ(e.fieldByName("preco").kind(), FieldKind::Float);
+    e.edit();
+    e.fieldByName("preco").setAsString("1,2");
+    EXPECT_DOUBLE_EQ(e.fieldByName("preco").asFloat(), 1.2);
+    e.cancel();
+}
+
+TEST_F(DataSetTest, PicturesRoundTrip) {
+    session->execNative(testdb::engine() == Engine::PostgreSQL
+                            ? "CREATE TABLE foto (id NUMERIC(10), imagem BYTEA)"
+                            : "CREATE TABLE foto (id NUMERIC(10), imagem BLOB)");
+    const QByteArray bytes("\x89PNG\0\x01\xff-binary", 16);
+    session->exec("INSERT INTO foto (id, imagem) VALUES (1, :img)", {{"img", bytes}});
+    Query f(nullptr, "Q_Foto");
+    f.setSql({"SELECT imagem FROM foto"});
+    f.open();
+    EXPECT_EQ(f.fieldByName("imagem").kind(), FieldKind::Blob);
+    EXPECT_EQ(f.fieldByName("imagem").value().toByteArray(), bytes);
+}
+
 TEST_F(DataSetTest, AnotherStatementWhileACursorIsOpenKeepsItsRows) {
     q.open();
     session->exec("UPDATE produto SET descricao = 'x' WHERE codigo = 45");

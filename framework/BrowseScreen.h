@@ -1,0 +1,137 @@
+#pragma once
+
+#include "framework/FormBase.h"
+
+#include "platform/db/Field.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace db {
+class Query;
+}
+namespace ui {
+class DBGrid;
+}
+
+namespace fw {
+
+// ---- the seams to the filter dialogs and the listings -----------------------------------------
+// The browse screens call these; the filter dialogs and the listing reports install them.
+
+// A listing to preview: the report kind, the grid it is built from and its title.
+struct ListingRequest {
+    enum class Report { Listagem5, Listagem }; // TF_Listagem5 (any grid) or TF_Listagem (data grid)
+    Report report = Report::Listagem5;
+    ui::DBGrid* source = nullptr;
+    QString title;
+    QWidget* owner = nullptr;
+};
+using ListingHook = std::function<void(const ListingRequest&)>;
+
+// The criteria filter dialog of generation 5 (TF_FiltroGlobal2), owned by the browse screen
+// while it runs.
+class CriteriaFilterDialog {
+public:
+    virtual ~CriteriaFilterDialog() = default;
+    virtual QWidget* window() = 0;
+    // The dialog's own criteria table (same columns as Q_Criterio_Filtro2).
+    virtual db::Query& criteriaTable() = 0;
+    // Runs the dialog on the main query; true when it ended with OK.
+    virtual bool Filtro(db::Query& mainTable) = 0;
+};
+using CriteriaFilterFactory = std::function<std::unique_ptr<CriteriaFilterDialog>(QWidget* owner)>;
+
+// The statement filter of generation 2 (TF_FiltroGlobal): given the initial statement, the last
+// criteria, extra condition and sort, it returns the new statement with its parameters and the
+// criteria, sort and extra condition as the dialog ends with them.
+struct StatementFilterRequest {
+    QString initialSql;
+    QString criteria;
+    QString extraCondition;
+    QString orderBy;
+    bool visible = true; // shown to the user (Filter button) or run hidden (AplicaFiltro)
+    QWidget* owner = nullptr;
+};
+struct StatementFilterParam {
+    QString name;
+    db::FieldKind dataType = db::FieldKind::Unknown;
+    QVariant value;
+};
+struct StatementFilterResult {
+    QString sql;
+    QList<StatementFilterParam> params;
+    QString criteria;
+    QString orderBy;
+    QString extraCondition;
+};
+using StatementFilterHook =
+    std::function<StatementFilterResult(db::Query& target, const StatementFilterRequest&)>;
+
+struct BrowseHooks {
+    ListingHook listing;
+    CriteriaFilterFactory criteriaFilter;
+    StatementFilterHook statementFilter;
+};
+// The installed hooks (empty until the dialogs install theirs; an empty hook does nothing).
+BrowseHooks& browseHooks();
+
+// ---- the shared part of the two browse bases --------------------------------------------------
+
+// A browse screen: a grid over a main query with New, Alter, Delete, Filter, Print and Exit in
+// the tool bar and the window's pop-up menu. The screen built on it supplies the query, the grid
+// and what New, Alter and Delete do.
+class BrowseScreen : public FormBase {
+    Q_OBJECT
+public:
+    SpeedButton* B_Novo = nullptr;
+    SpeedButton* B_Altera = nullptr;
+    SpeedButton* B_Exclui = nullptr;
+    SpeedButton* B_Filtro = nullptr;
+    SpeedButton* B_Print = nullptr;
+    SpeedButton* B_Sair = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Novo1 = nullptr;
+    QAction* Altera1 = nullptr;
+    QAction* Exclui1 = nullptr;
+    QAction* Filtro1 = nullptr;
+    QAction* Imprime1 = nullptr;
+    QAction* Sair1 = nullptr;
+
+    // Set by the screen so that Print can list it: a data grid, or a (banded) table view.
+    QPointer<ui::DBGrid> Grid;
+    QPointer<ui::DBGrid> cxGridTV;
+    QPointer<ui::DBGrid> cxGridBandTV;
+
+    // The user's permissions in this routine (true = forbidden), read at each show.
+    bool noInsert() const { return NO_Insert; }
+    bool noUpdate() const { return NO_Update; }
+    bool noDelete() const { return NO_Delete; }
+
+    // Handlers of the buttons; the base's New, Alter and Delete do nothing.
+    virtual void B_NovoClick() {}
+    virtual void B_AlteraClick() {}
+    virtual void B_ExcluiClick() {}
+    virtual void B_FiltroClick() = 0;
+    virtual void B_PrintClick() = 0;
+    virtual void B_SairClick();
+
+protected:
+    enum class Generation { Two, Five };
+    BrowseScreen(QWidget* parent, Generation generation);
+
+    // The buttons between the first divider and B_Filtro (generation 5 adds its own).
+    virtual void addMiddleButtons() {}
+    void buildToolBar();
+    void readPermissions();
+
+    bool NO_Insert = false;
+    bool NO_Update = false;
+    bool NO_Delete = false;
+
+    Generation generation_;
+};
+
+} // namespace fw

@@ -1,0 +1,87 @@
+#include "framework/FieldExit.h"
+
+#include "platform/ui/ActionGuard.h"
+#include "platform/ui/FieldLink.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace fw {
+
+namespace {
+
+// Watches one control's focus-out and runs its handler.
+class ExitWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit ExitWatcher(QWidget* control) : QObject(control) {
+        setObjectName(QString()); // not a component of the window
+        control->installEventFilter(this);
+    }
+    ExitHandler handler;
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::FocusOut || !handler)
+            return false;
+        auto* control = static_cast<QWidget*>(watched);
+        ExitHandler h = handler;
+        const bool ok = ui::guard([&] {
+            writePendingValue(control);
+            h(control);
+        });
+        if (!ok) {
+            // The value was refused: the user stays in the control.
+            QPointer<QWidget> back = control;
+            QTimer::singleShot(0, control, [back] {
+                if (back && back->isVisible())
+                    back->setFocus();
+            });
+        }
+        return false;
+    }
+};
+
+ExitWatcher* watcherOf(const QWidget* control) {
+    return control ? control->findChild<ExitWatcher*>(QString(), Qt::FindDirectChildrenOnly)
+                   : nullptr;
+}
+
+} // namespace
+
+void setExitHandler(QWidget* control, ExitHandler handler) {
+    ExitWatcher* w = watcherOf(control);
+    if (!w)
+        w = new ExitWatcher(control);
+    w->handler = std::move(handler);
+}
+
+ExitHandler exitHandler(const QWidget* control) {
+    ExitWatcher* w = watcherOf(control);
+    return w ? w->handler : ExitHandler();
+}
+
+ExitHandler takeExitHandler(QWidget* control) {
+    ExitWatcher* w = watcherOf(control);
+    if (!w)
+        return {};
+    ExitHandler h = std::move(w->handler);
+    w->handler = nullptr;
+    return h;
+}
+
+void writePendingValue(QWidget* control) {
+    for (QWidget* w = control; w; w = w->parentWidget()) {
+        if (auto* link = w->findChild<ui::FieldLink*>(QString(), Qt::FindDirectChildrenOnly)) {
+            link->commit();
+            return;
+        }
+        if (w->isWindow())
+            return;
+    }
+}
+
+} // namespace fw
+
+#include "FieldExit.moc"

@@ -1,0 +1,481 @@
+#include "framework/RecordEditor.h"
+
+#include "framework/FieldExit.h"
+#include "framework/Permissions.h"
+#include "framework/SortStatements.h"
+#include "framework/SpeedButton.h"
+#include "module/DbRoutines.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/i18n/LanguageDispatcher.h"
+#include "platform/ui/ActionGuard.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+
+namespace fw {
+
+namespace {
+
+const QString kSaveQuestion = QStringLiteral("Dados alterados. Deseja gravar o registro?");
+
+bool editing(const db::Query* q) {
+    return q && (q->state() == db::DataSetState::Edit || q->state() == db::DataSetState::Insert);
+}
+
+bool canTakeFocus(const QWidget* w, const QWidget* window) {
+    return w && w->isEnabled() && w->isVisibleTo(window) && w->focusPolicy() != Qt::NoFocus;
+}
+
+// Rolls back without letting a second failure hide the first one.
+void rollbackQuietly(db::Database& d) {
+    try {
+        if (d.inTransaction())
+            d.rollback();
+    } catch (...) {
+    }
+}
+
+struct TextRow {
+    const char* name;
+    const char* portuguese;
+    const char* spanish;
+    const char* english;
+};
+
+// Texts of the generation-5 editor; generation 2 translates only the menu items.
+const TextRow kMenuTexts[] = {
+    {"Novo1", "&Novo", "&Nuevo", "&New"},
+    {"Sair1", "&Sair", "&Salir", "E&xit"},
+    {"Adiciona1", "&Adiciona", "&Añade", "&Adds"},
+    {"Exclui1", "&Exclui", "&Borra", "&Delete"},
+    {"Grava1", "&Grava", "", ""},
+    {"Modifica1", "&Modifica", "", ""},
+};
+const TextRow kButtonTexts5[] = {
+    {"B_Novo", "&Novo", "&Nuevo", "&New"},
+    {"B_Sair", "&Sair", "&Salir", "E&xit"},
+    {"B_Grava", "&Grava", "", ""},
+};
+const TextRow kMessages5[] = {
+    {"IDS_0", "Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"},
+    {"IDS_1", "Dados alterados. Deseja gravar o registro?", "Desea gravar el registro?",
+     "Do you save record?"},
+};
+
+template <size_t N>
+void addRows(i18n::Table& table, const TextRow (&rows)[N], i18n::Property property) {
+    for (const TextRow& r : rows)
+        table.append({QString::fromUtf8(r.name), property, QString::fromUtf8(r.portuguese),
+                      QString::fromUtf8(r.spanish), QString::fromUtf8(r.english)});
+}
+
+} // namespace
+
+QString deleteQuestion() {
+    return QStringLiteral("Deseja excluir registro?");
+}
+
+RecordEditor::RecordEditor(QWidget* parent, Generation generation)
+    : FormBase(parent, generation == Generation::Five,
+               generation == Generation::Five ? Border::Fixed : Border::Sizeable),
+      generation_(generation) {
+    const bool g5 = generation == Generation::Five;
+    B_Novo = addToolButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
+                           g5 ? QStringLiteral("Gravar e inserir um registro")
+                              : QStringLiteral("Grava e insere um novo registro"));
+    B_Grava = addToolButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"),
+                            g5 ? QStringLiteral("Gravar e fechar a tela")
+                               : QStringLiteral("Grava e fecha a tela"));
+    addToolDivider();
+    B_Sair =
+        addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                      g5 ? QStringLiteral("Fechar a janela") : QStringLiteral("Fechar a tela"));
+
+    PopupMenu1 = addPopupMenu(QStringLiteral("PopupMenu1"));
+    setWindowMenu(PopupMenu1);
+    Novo1 = addMenuItem(PopupMenu1, QStringLiteral("Novo1"), QStringLiteral("&Novo"),
+                        QKeySequence(Qt::Key_Insert));
+    Grava1 = addMenuItem(PopupMenu1, QStringLiteral("Grava1"), QStringLiteral("&Grava"),
+                         QKeySequence(Qt::CTRL | Qt::Key_S));
+    Sair1 = addMenuItem(PopupMenu1, QStringLiteral("Sair1"), QStringLiteral("&Sair"),
+                        QKeySequence(Qt::Key_Escape));
+    performsClickOf(Novo1, B_Novo);
+    performsClickOf(Grava1, B_Grava);
+    performsClickOf(Sair1, B_Sair);
+
+    PopupMenu2 = addPopupMenu(QStringLiteral("PopupMenu2"));
+    Adiciona1 = addMenuItem(PopupMenu2, QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"),
+                            QKeySequence(Qt::Key_Insert));
+    Modifica1 =
+        addMenuItem(PopupMenu2, QStringLiteral("Modifica1"), QStringLiteral("&Modifica"),
+                    g5 ? QKeySequence(Qt::Key_Return) : QKeySequence(Qt::ALT | Qt::Key_Return));
+    Exclui1 = addMenuItem(PopupMenu2, QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
+                          QKeySequence(Qt::CTRL | Qt::Key_Delete));
+
+    onClick(B_Novo, this, [this] { B_NovoClick(); });
+    onClick(B_Grava, this, [this] { B_GravaClick(); });
+    onClick(B_Sair, this, [this] { B_SairClick(); });
+
+    setEnterRule(
+        {EnterAction::NextColumn, EnterAction::PassOn, EnterAction::MoveOn, EnterAction::MoveOn},
+        true);
+    // FormCreate: the default commit hook does nothing.
+    OnCommit = [](bool) {};
+}
+
+void RecordEditor::registerTexts() {
+    i18n::Table table;
+    addRows(table, kMenuTexts, i18n::Property::Caption);
+    if (generation_ == Generation::Five) {
+        addRows(table, kButtonTexts5, i18n::Property::Caption);
+        addRows(table, kMessages5, i18n::Property::Text);
+    }
+    i18n::dispatcher().registerWindow(this, table);
+}
+
+void RecordEditor::attachChildGridMenu(QWidget* grid) {
+    for (QAction* item : PopupMenu2->actions())
+        grid->addAction(item);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, PopupMenu2,
+            [this, grid](const QPoint& at) { PopupMenu2->popup(grid->mapToGlobal(at)); });
+}
+
+// ---- entry operations -----------------------------------------------------------------------
+
+void RecordEditor::readPermissions() {
+    const Permissions p = fw::readPermissions();
+    NO_Insert = p.noInsert;
+    NO_Update = p.noUpdate;
+    NO_Delete = p.noDelete;
+}
+
+void RecordEditor::runModal() {
+    try {
+        ui::execModal(this);
+    } catch (...) {
+        if (editing(MainTable))
+            MainTable->cancel();
+        throw;
+    }
+    // Whatever is still being typed when the window closes is discarded.
+    if (editing(MainTable))
+        MainTable->cancel();
+}
+
+void RecordEditor::NovoRegistro(db::Query* MTable) {
+    MainTable = MTable;
+    readPermissions();
+    if (!SavedObjects.isEmpty())
+        leaveViewOnlyMode();
+    SaveObjectsNow = false;
+    Novo();
+    runModal();
+}
+
+void RecordEditor::AlteraRegistro(db::Query* MTable) {
+    MainTable = MTable;
+    readPermissions();
+    // Undo a view-only mode left from an earlier call before deciding again, so that the
+    // states recorded next time are the real ones and not the switched-off ones.
+    if (!SavedObjects.isEmpty())
+        leaveViewOnlyMode();
+    SaveObjectsNow = NO_Update;
+    Altera();
+    runModal();
+}
+
+void RecordEditor::ConsultaRegistro(db::Query* MTable) {
+    MainTable = MTable;
+    struct Kept {
+        QObject* object;
+        bool enabled;
+    };
+    const QList<Kept> kept = {{B_Grava, B_Grava->isEnabled()},
+                              {B_Novo, B_Novo->isEnabled()},
+                              {Grava1, Grava1->isEnabled()},
+                              {Novo1, Novo1->isEnabled()}};
+    for (const Kept& k : kept)
+        k.object->setProperty("enabled", false);
+    auto giveBack = [&] {
+        for (const Kept& k : kept)
+            k.object->setProperty("enabled", generation_ == Generation::Five ? k.enabled : true);
+    };
+    try {
+        runModal();
+    } catch (...) {
+        giveBack();
+        throw;
+    }
+    giveBack();
+}
+
+// ---- steps ----------------------------------------------------------------------------------
+
+void RecordEditor::Novo() {
+    MainTable->insert();
+}
+
+void RecordEditor::Altera() {
+    MainTable->edit();
+}
+
+void RecordEditor::Grava() {
+    if (generation_ == Generation::Two)
+        ExecutaOnExit();
+    db::Query& table = *MainTable;
+    db::Database& database = table.database();
+    if (!database.inTransaction())
+        database.startTransaction();
+    try {
+        if (editing(&table))
+            table.post();
+        table.applyUpdates();
+        OnCommit(false);
+        if (database.inTransaction())
+            database.commit();
+    } catch (...) {
+        rollbackQuietly(database);
+        // The user's values stay: an unposted row is still being edited; a posted one goes
+        // back into edit mode with its values from the cache.
+        if (table.isOpen() && !editing(&table) && table.recNo() >= 0)
+            table.edit();
+        throw;
+    }
+    table.commitUpdates();
+}
+
+void RecordEditor::Cancela() {
+    MainTable->cancelUpdates();
+}
+
+void RecordEditor::ExecutaOnExit() {
+    QPointer<QWidget> control = focusWidget();
+    if (!control)
+        return;
+    const bool textEdit = qobject_cast<ui::DBEdit*>(control.data()) != nullptr;
+    ExitHandler handler = textEdit ? takeExitHandler(control) : ExitHandler();
+    auto giveBack = [&] {
+        if (control && handler)
+            setExitHandler(control, handler);
+        const bool refocus = generation_ == Generation::Five || textEdit;
+        if (control && refocus && canTakeFocus(control, this))
+            control->setFocus();
+    };
+    try {
+        if (generation_ == Generation::Five || textEdit) {
+            // Leaving the control writes its text into its field (and runs no handler: the
+            // handler is detached and runs below, where a refusal stops the caller).
+            writePendingValue(control);
+            control->clearFocus();
+        }
+        if (handler)
+            handler(control);
+    } catch (...) {
+        giveBack();
+        throw;
+    }
+    giveBack();
+}
+
+// ---- window events --------------------------------------------------------------------------
+
+void RecordEditor::FormShow(QObject*) {
+    QWidget* first = FirstTabField;
+    if (canTakeFocus(first, this))
+        first->setFocus();
+}
+
+void RecordEditor::FormActivate() {
+    if (!SaveObjectsNow)
+        return;
+    SaveObjectsNow = false;
+    raise();
+    activateWindow();
+    enterViewOnlyMode();
+}
+
+void RecordEditor::enterViewOnlyMode() {
+    if (!SavedObjects.isEmpty())
+        leaveViewOnlyMode();
+    TSavedObject window;
+    window.SavedObject = this;
+    window.SavedClass = QStringLiteral("TForm");
+    window.OnShow = std::move(OnShow);
+    OnShow = nullptr;
+    SavedObjects.append(window);
+
+    const QList<QObject*> components = findChildren<QObject*>();
+    for (QObject* c : components) {
+        const QString name = c->objectName();
+        if (name.isEmpty())
+            continue;
+        TSavedObject entry;
+        entry.SavedObject = c;
+        if (c->metaObject() == &SpeedButton::staticMetaObject && name != QLatin1String("B_Sair")) {
+            auto* button = static_cast<SpeedButton*>(c);
+            entry.SavedClass = QStringLiteral("TSpeedButton");
+            entry.Enabled = button->isEnabled();
+            button->setEnabled(false);
+        } else if (c->metaObject() == &QAction::staticMetaObject &&
+                   name != QLatin1String("Sair1")) {
+            auto* item = static_cast<QAction*>(c);
+            entry.SavedClass = QStringLiteral("TMenuItem");
+            entry.Enabled = item->isEnabled();
+            item->setEnabled(false);
+        } else if (isDataGrid(c)) {
+            auto* grid = static_cast<ui::DBGrid*>(c);
+            entry.SavedClass = QStringLiteral("TDBGrid");
+            entry.ReadOnly = grid->isReadOnly();
+            grid->setReadOnly(true);
+        } else {
+            continue;
+        }
+        SavedObjects.append(entry);
+    }
+}
+
+void RecordEditor::leaveViewOnlyMode() {
+    if (SavedObjects.isEmpty())
+        return;
+    if (SavedObjects.first().OnShow)
+        OnShow = SavedObjects.first().OnShow;
+    for (int i = 1; i < SavedObjects.size(); ++i) {
+        const TSavedObject& entry = SavedObjects[i];
+        QObject* c = entry.SavedObject;
+        if (!c)
+            continue;
+        if (entry.SavedClass == QLatin1String("TSpeedButton"))
+            static_cast<SpeedButton*>(c)->setEnabled(entry.Enabled);
+        else if (entry.SavedClass == QLatin1String("TMenuItem"))
+            static_cast<QAction*>(c)->setEnabled(entry.Enabled);
+        else if (entry.SavedClass == QLatin1String("TDBGrid"))
+            static_cast<ui::DBGrid*>(c)->setReadOnly(entry.ReadOnly);
+    }
+    SavedObjects.clear();
+}
+
+bool RecordEditor::FormClose() {
+    if (!MainTable || NO_Update)
+        return true;
+    if (generation_ == Generation::Five && editing(MainTable))
+        ExecutaOnExit();
+    // A row being inserted is not in the cache until it is posted: what counts for it is
+    // whether anything was filled in.
+    const bool inCache =
+        MainTable->state() != db::DataSetState::Insert && MainTable->updatesPending();
+    const bool changed = MainTable->cachedUpdates() && (inCache || RegistroAlterado(MainTable));
+    if (!changed)
+        return true;
+    const QString question =
+        generation_ == Generation::Five ? i18n::text(this, QStringLiteral("IDS_1")) : kSaveQuestion;
+    switch (ui::messageBox(question.isEmpty() ? kSaveQuestion : question, ui::MsgKind::Confirmation,
+                           ui::MsgButtons::YesNoCancel, this)) {
+    case ui::mrYes:
+        Grava();
+        return true;
+    case ui::mrNo:
+        Cancela();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RecordEditor::closeEvent(QCloseEvent* e) {
+    bool close = false;
+    ui::guard([&] { close = FormClose(); });
+    if (close)
+        e->accept();
+    else
+        e->ignore();
+}
+
+void RecordEditor::B_NovoClick() {
+    if (generation_ == Generation::Five)
+        ExecutaOnExit();
+    Grava();
+    Novo();
+    if (OnShow)
+        OnShow(B_Novo);
+}
+
+void RecordEditor::B_GravaClick() {
+    if (generation_ == Generation::Five)
+        ExecutaOnExit();
+    Grava();
+    closeWindow();
+}
+
+void RecordEditor::B_SairClick() {
+    closeWindow();
+}
+
+void RecordEditor::deleteCurrentRow(db::Query* MTable) {
+    MainTable = MTable;
+    db::Query& table = *MainTable;
+    db::Database& database = table.database();
+    if (!database.inTransaction())
+        database.startTransaction();
+    try {
+        table.remove();
+        table.applyUpdates();
+        OnCommit(true);
+        if (database.inTransaction())
+            database.commit();
+    } catch (...) {
+        rollbackQuietly(database);
+        Cancela();
+        throw;
+    }
+    table.commitUpdates();
+}
+
+} // namespace fw
+
+// ---- the two generations ----------------------------------------------------------------------
+
+TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : fw::RecordEditor(parent, Generation::Five) {
+    setObjectName(QStringLiteral("F_DetailGrid5"));
+    registerTexts();
+}
+
+void TF_DetailGrid5::ExcluiRegistro(db::Query* MTable, bool Pergunta, int Retorno) {
+    int answer = Retorno;
+    if (Pergunta) {
+        QString question = i18n::text(this, QStringLiteral("IDS_0"));
+        if (question.isEmpty())
+            question = fw::deleteQuestion();
+        answer = ui::messageBox(question, ui::MsgKind::Confirmation, ui::MsgButtons::YesNo, this);
+    }
+    if (answer != ui::mrYes)
+        return;
+    deleteCurrentRow(MTable);
+}
+
+void TF_DetailGrid5::CliqueTitulo(ui::DBGrid* grid, int column) {
+    db::Query* query = grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
+    if (!query)
+        return;
+    fw::sortGridQuery5(*query, grid->fieldNameOf(column), QString(),
+                       fw::sortsql::WhereMarkerWhen::NoOrderByMarker);
+}
+
+TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : fw::RecordEditor(parent, Generation::Two) {
+    setObjectName(QStringLiteral("F_DetailGrid2"));
+    registerTexts();
+}
+
+void TF_DetailGrid2::ExcluiRegistro(db::Query* MTable) {
+    if (ui::messageBox(fw::deleteQuestion(), ui::MsgKind::Confirmation, ui::MsgButtons::YesNo,
+                       this) != ui::mrYes)
+        return;
+    deleteCurrentRow(MTable);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The statement rewrites behind the title sorts. Generated parts sit after marker lines:
+// "/* Clausula WHERE */" and "/* Clausula ORDER BY */"; a field name is always written in
+// double quotes (a double quote inside it doubled).
+namespace fw::sortsql {
+
+inline const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
+inline const QString kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
+
+QString quotedField(const QString& field);
+
+// When the generation-5 rewrite adds the WHERE marker line.
+enum class WhereMarkerWhen {
+    NoWhereMarker,   // the statement had no WHERE marker (browse screens)
+    NoOrderByMarker, // the statement had no ORDER BY marker line (child grids of editors)
+};
+
+// Generation 5: drops the last line holding the ORDER BY marker and every line after it, adds
+// the WHERE marker when asked, then the ORDER BY marker and "ORDER BY " + quoted field (+ " " +
+// direction when one is given).
+QStringList orderBy5(const QStringList& lines, const QString& field, const QString& direction,
+                     WhereMarkerWhen when);
+
+// Generation 2: the direction the next click on a field gives: " DESC /* ORDER DESC */" when
+// the statement already sorts ascending by it, else " ASC /* ORDER ASC */".
+QString nextDirection2(const QString& text, const QString& field);
+
+// Generation 2: cuts the text just before the ORDER BY marker (or wraps it as
+// "SELECT * FROM (" + text + ") X" when it has none) and adds the marker line and
+// "ORDER BY " + quoted field + suffix.
+QStringList orderBy2(const QString& text, const QString& field, const QString& suffix);
+
+// A text as the lines of a statement (a final line break gives no empty last line).
+QStringList linesOf(const QString& text);
+
+} // namespace fw::sortsql
+
+namespace db {
+class Query;
+}
+
+namespace fw {
+
+// Replaces a query's statement by the rewritten lines and opens it, with the busy cursor
+// shown meanwhile. A failure to open leaves the new statement in place, the query closed and
+// the normal cursor back, and goes on to the caller.
+void reopenWith(db::Query& query, const QStringList& lines);
+
+// Generation-5 title sort of a grid's query by one of its columns ("ORDER BY" + quoted field
+// and the direction, if any).
+void sortGridQuery5(db::Query& query, const QString& field, const QString& direction,
+                    sortsql::WhereMarkerWhen when);
+
+} // namespace fw

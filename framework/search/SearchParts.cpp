@@ -1,0 +1,168 @@
+#include "framework/search/SearchParts.h"
+
+#include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace fw::search {
+
+BusyCursor::BusyCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyCursor::~BusyCursor() {
+    QApplication::restoreOverrideCursor();
+}
+
+namespace {
+
+bool isRowid(const QString& name) {
+    return name.compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0;
+}
+
+QList<ui::GridColumn> columnsOf(db::Query& query, bool hideRowid) {
+    QList<ui::GridColumn> columns;
+    for (const auto& f : query.fields()) {
+        ui::GridColumn c;
+        c.fieldName = f->fieldName();
+        c.caption = f->fieldName();
+        c.readOnly = true;
+        c.visible = !(hideRowid && isRowid(f->fieldName()));
+        columns.append(c);
+    }
+    return columns;
+}
+
+bool sameColumns(const QList<ui::GridColumn>& a, const QList<ui::GridColumn>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a[i].fieldName != b[i].fieldName || a[i].visible != b[i].visible)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void showEveryColumn(ui::DBGrid* grid, db::Query* query, bool hideRowid) {
+    QObject::connect(query, &db::Query::opened, grid, [grid, query, hideRowid] {
+        const auto columns = columnsOf(*query, hideRowid);
+        if (!sameColumns(columns, grid->columns()))
+            grid->setColumns(columns);
+    });
+}
+
+QVariant columnValue(db::Query& query, int n) {
+    if (!query.isOpen() || query.isEmpty() || n < 1 || n > query.fieldCount())
+        return {};
+    return query.field(n - 1).value();
+}
+
+QVariantList rowValues(db::Query& query) {
+    QVariantList values;
+    if (!query.isOpen() || query.isEmpty())
+        return values;
+    for (int i = 0; i < query.fieldCount(); ++i)
+        values.append(query.field(i).value());
+    return values;
+}
+
+void placeEnterItems(QWidget* window, QAction* choose, const QList<QWidget*>& choosePlaces,
+                     QAction* search, QWidget* searchPlace) {
+    const QList<QKeySequence> enter{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
+    window->removeAction(choose);
+    choose->setShortcuts(enter);
+    choose->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    for (QWidget* place : choosePlaces)
+        place->addAction(choose);
+    search->setShortcuts(enter);
+    search->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    searchPlace->addAction(search);
+}
+
+void useAsContextMenu(QMenu* menu, const QList<QWidget*>& widgets) {
+    for (QWidget* w : widgets) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(w, &QWidget::customContextMenuRequested, menu,
+                         [menu, w](const QPoint& at) { menu->popup(w->mapToGlobal(at)); });
+    }
+}
+
+WordSearchPanel::WordSearchPanel(QWidget* parent, const QStringList& operators,
+                                 const QString& buttonName, const QString& buttonCaption,
+                                 const QString& buttonHint)
+    : QWidget(parent), ComboBox1(new QComboBox(this)), ComboBox2(new QComboBox(this)),
+      Word_Search(new QLineEdit(this)), RadioMaiuscula(new QRadioButton("&Maiúsculas", this)),
+      RadioMinuscula(new QRadioButton("Mi&núsculas", this)),
+      RadioIdentico(new QRadioButton("&Idêntico", this)),
+      searchButton(new QPushButton(buttonCaption, this)) {
+    setObjectName(QStringLiteral("Panel1"));
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
+    RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
+    RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
+    searchButton->setObjectName(buttonName);
+    searchButton->setToolTip(buttonHint);
+    searchButton->setAutoDefault(false);
+    ComboBox2->addItems(operators);
+    RadioMaiuscula->setChecked(true);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(ComboBox1, 0, 0);
+    grid->addWidget(ComboBox2, 0, 1);
+    grid->addWidget(Word_Search, 0, 2);
+    grid->addWidget(searchButton, 0, 3);
+    grid->addWidget(RadioMaiuscula, 1, 0);
+    grid->addWidget(RadioMinuscula, 1, 1);
+    grid->addWidget(RadioIdentico, 1, 2);
+    grid->setColumnStretch(2, 1);
+}
+
+void WordSearchPanel::fillFields(db::Query& query, int defaultField) {
+    ComboBox1->clear();
+    for (const auto& f : query.fields())
+        ComboBox1->addItem(f->fieldName());
+    const int n = ComboBox1->count();
+    ComboBox1->setCurrentIndex(defaultField >= 1 && defaultField <= n ? defaultField - 1 : 0);
+}
+
+void WordSearchPanel::selectOperator(int defaultOperator) {
+    const int n = ComboBox2->count();
+    ComboBox2->setCurrentIndex(defaultOperator >= 1 && defaultOperator <= n ? defaultOperator - 1
+                                                                            : 0);
+}
+
+LetterCase WordSearchPanel::letterCase() const {
+    if (RadioMaiuscula->isChecked())
+        return LetterCase::Upper;
+    if (RadioMinuscula->isChecked())
+        return LetterCase::Lower;
+    return LetterCase::Identical;
+}
+
+void WordSearchPanel::runSearch(db::Query& query) const {
+    BusyCursor busy;
+    const QString field = ComboBox1->currentText();
+    const db::Field* f = query.isOpen() ? query.findField(field) : nullptr;
+    const bool textField = !f || f->kind() == db::FieldKind::String ||
+                           f->kind() == db::FieldKind::Memo || f->kind() == db::FieldKind::Unknown;
+    const Predicate condition = searchCondition(field, textField, ComboBox2->currentText(),
+                                                letterCase(), Word_Search->text());
+    const QStringList lines = withCondition(query.sql(), condition.sql);
+    query.close();
+    query.setSql(lines);
+    query.paramByName(kWordParam).setAsString(condition.value);
+    query.open();
+}
+
+} // namespace fw::search

@@ -1,0 +1,88 @@
+#pragma once
+
+// Pieces the three search dialogs share: the busy cursor, the grid that shows every column of
+// the query, the placement of the Enter items, and the word-search panel of generations 2
+// and 5.
+
+#include "framework/search/SearchStatement.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
+namespace db {
+class Query;
+}
+namespace ui {
+class DBGrid;
+}
+
+// How a search dialog of generations 2 and 5 shows its list: alone, or with the search panel.
+enum pgStyle { pgSingle, pgWordSearch };
+
+namespace fw::search {
+
+// The busy cursor for the life of the object (restored also when a statement fails).
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Makes the grid show every column of the query, titled by its name, each time the query
+// opens; with `hideRowid`, a column named ROWID (any letter case) stays hidden.
+void showEveryColumn(ui::DBGrid* grid, db::Query* query, bool hideRowid);
+
+// The value of the n-th column (from 1) of the query's current row; Null when the query is
+// closed or empty, or has no such column.
+QVariant columnValue(db::Query& query, int n);
+// Every column of the current row (empty when there is none).
+QVariantList rowValues(db::Query& query);
+
+// Enter has two meanings in a search dialog: it chooses the row where the window's menu is in
+// force (the grid and the tool bar) and searches inside the search panel. Each item answers
+// Enter only in its own places, so the two never compete for the key.
+void placeEnterItems(QWidget* window, QAction* choose, const QList<QWidget*>& choosePlaces,
+                     QAction* search, QWidget* searchPlace);
+
+// Shows `menu` as the context menu of each widget.
+void useAsContextMenu(QMenu* menu, const QList<QWidget*>& widgets);
+
+// The search panel of generations 2 and 5: field, operator, word, letter case and the button.
+class WordSearchPanel : public QWidget {
+    Q_OBJECT
+public:
+    WordSearchPanel(QWidget* parent, const QStringList& operators, const QString& buttonName,
+                    const QString& buttonCaption, const QString& buttonHint = {});
+
+    QComboBox* ComboBox1;
+    QComboBox* ComboBox2;
+    QLineEdit* Word_Search;
+    QRadioButton* RadioMaiuscula;
+    QRadioButton* RadioMinuscula;
+    QRadioButton* RadioIdentico;
+    QPushButton* searchButton;
+
+    // Lists the query's columns and selects the n-th (from 1; out of range: the first).
+    void fillFields(db::Query& query, int defaultField);
+    // Selects the n-th operator (from 1; out of range: the first).
+    void selectOperator(int defaultOperator);
+    LetterCase letterCase() const;
+
+    // Writes the condition of the chosen field, operator, case and word after the query's
+    // WHERE marker (replacing the previous one) and reopens the query. On failure the query
+    // stays closed.
+    void runSearch(db::Query& query) const;
+};
+
+} // namespace fw::search

@@ -1,0 +1,101 @@
+#include "host/app/HostOptions.h"
+
+#include <QCommandLineParser>
+#include <cstring>
+
+namespace {
+
+bool hasFlag(int argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], flag) == 0)
+            return true;
+    return false;
+}
+
+bool readWholeNumber(const QString& text, int& out) {
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (ok)
+        out = v;
+    return ok;
+}
+
+} // namespace
+
+bool wantsVnc(int argc, char** argv) {
+    return hasFlag(argc, argv, "--vnc");
+}
+bool wantsScreenshot(int argc, char** argv) {
+    return hasFlag(argc, argv, "--screenshot");
+}
+
+std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QString& message,
+                                            bool& isHelp) {
+    QCommandLineParser p;
+    p.setApplicationDescription(
+        "Opens a session on the host database, hands it to the cattle purchase parameters "
+        "module (libparametroscompragado.so) and opens the module's routine.");
+    const QCommandLineOption help({"h", "help"}, "Shows this help.");
+    const QCommandLineOption db("db",
+                                "Database: a SQLite file or postgresql://user@host:port/name. "
+                                "Default: the demo database, created on first use.",
+                                "URL");
+    const QCommandLineOption module("module", "The module library. Default: next to korva-host.",
+                                    "FILE");
+    const QCommandLineOption lang("lang", "Language: 1 Portuguese, 2 Spanish, 3 English.", "1|2|3",
+                                  "1");
+    const QCommandLineOption company("company", "Company of the session.", "N", "1");
+    const QCommandLineOption user("user",
+                                  "Database user of the session (SQLite: the user the host "
+                                  "services report; PostgreSQL: the login).",
+                                  "NAME");
+    const QCommandLineOption noInsert("no-insert", "Forbids new rows in the routine.");
+    const QCommandLineOption noUpdate("no-update", "Forbids changes in the routine.");
+    const QCommandLineOption noDelete("no-delete", "Forbids deletions in the routine.");
+    const QCommandLineOption nonModal("non-modal", "Opens the routine without waiting for it.");
+    const QCommandLineOption screenshot(
+        "screenshot", "Renders the first window shown to a PNG file and exits.", "FILE");
+    const QCommandLineOption dumpTree(
+        "dump-tree", "Prints the object tree of the first window shown (name, class, text).");
+    const QCommandLineOption vnc("vnc", "Serves the windows over VNC (port 5900) instead of a "
+                                        "display.");
+    const QCommandLineOption verbose("verbose", "Tells each step of the handshake on stderr.");
+    p.addOptions({help, db, module, lang, company, user, noInsert, noUpdate, noDelete, nonModal,
+                  screenshot, dumpTree, vnc, verbose});
+
+    isHelp = false;
+    if (!p.parse(arguments)) {
+        message = p.errorText();
+        return std::nullopt;
+    }
+    if (p.isSet(help)) {
+        isHelp = true;
+        message = p.helpText();
+        return std::nullopt;
+    }
+    if (!p.positionalArguments().isEmpty()) {
+        message = "Unexpected argument: " + p.positionalArguments().first();
+        return std::nullopt;
+    }
+    HostOptions o;
+    o.databaseUrl = p.value(db);
+    o.modulePath = p.value(module);
+    if (!readWholeNumber(p.value(lang), o.language) || o.language < 1 || o.language > 3) {
+        message = "--lang takes 1, 2 or 3";
+        return std::nullopt;
+    }
+    if (!readWholeNumber(p.value(company), o.company) || o.company < 0) {
+        message = "--company takes a company code";
+        return std::nullopt;
+    }
+    o.user = p.value(user);
+    o.noInsert = p.isSet(noInsert);
+    o.noUpdate = p.isSet(noUpdate);
+    o.noDelete = p.isSet(noDelete);
+    o.modal = !p.isSet(nonModal);
+    o.screenshotFile = p.value(screenshot);
+    o.dumpTree = p.isSet(dumpTree);
+    o.vnc = p.isSet(vnc);
+    o.verbose = p.isSet(verbose);
+    return o;
+}

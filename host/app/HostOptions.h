@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What korva-host was asked to do, from its command line.
+struct HostOptions {
+    QString databaseUrl; // empty: the embedded demo database
+    QString modulePath;  // empty: the module next to the executable
+    int language = 1;
+    int company = 1;
+    QString user;
+    bool noInsert = false;
+    bool noUpdate = false;
+    bool noDelete = false;
+    bool modal = true;
+    QString screenshotFile;
+    bool dumpTree = false;
+    bool vnc = false;
+    bool verbose = false;
+};
+
+// Parses the arguments (argv[0] first). On a bad option or --help, returns nothing and fills
+// `message` with the error or the help text; `isHelp` tells which.
+std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QString& message,
+                                            bool& isHelp);
+
+// Whether the arguments ask for VNC (read before the application object exists, because it
+// picks the window system).
+bool wantsVnc(int argc, char** argv);
+bool wantsScreenshot(int argc, char** argv);

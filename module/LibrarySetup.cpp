@@ -1,0 +1,44 @@
+#include "module/LibrarySetup.h"
+
+#include "framework/Erro.h"
+#include "framework/search/PesquisaGlobal.h"
+#include "framework/search/PesquisaGlobal2.h"
+#include "framework/search/PesquisaGlobal5.h"
+#include "module/DataModuleLibrary.h"
+#include "parameters/screens/ParametrosCompraGado.h"
+
+namespace korva {
+
+namespace {
+
+template <typename T> QObject* create(QWidget* owner) {
+    return new T(owner);
+}
+
+} // namespace
+
+ModuleApplication::Setup librarySetup() {
+    ModuleApplication::Setup setup;
+    // Creation order of the module-wide objects; an entry without a factory is not built yet.
+    setup.objects = {
+        {"TF_PesquisaGlobal", &create<TF_PesquisaGlobal>},
+        {"TF_PesquisaGlobal2", &create<TF_PesquisaGlobal2>},
+        {"TF_PesquisaGlobal5", &create<TF_PesquisaGlobal5>},
+        {"TF_PesquisaGlobal5Report", nullptr, false},
+        {"TF_Erro", &create<TF_Erro>},
+        {"TDataModule_Library", &create<TDataModule_Library>},
+    };
+    setup.errorHandler = [] {
+        auto* erro = qobject_cast<TF_Erro*>(ModuleApplication::instance()->object("TF_Erro"));
+        return ui::ErrorHandler([erro = QPointer<TF_Erro>(erro)](std::exception_ptr failure) {
+            if (erro)
+                erro->Translate(nullptr, failure);
+        });
+    };
+    setup.parametersScreen = [](QWidget* owner) -> QWidget* {
+        return new TF_ParametrosCompraGado(owner);
+    };
+    return setup;
+}
+
+} // namespace korva

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace db {
+class Query;
+class UpdateSql;
+} // namespace db
+
+// The parameters row of KORVA_PEC.PARAMETROS as data: its columns, the description joins and
+// computed columns of the main query, the defaults of a new row, and the child and fixed-list
+// queries of the editor. Every long statement is generated from these tables, so a column is
+// named in exactly one place.
+namespace parametros {
+
+// What a column holds.
+enum class ColumnKind {
+    Flag,        // number 0 or 1
+    Code,        // short letter or digit code of a fixed set
+    Reference,   // key of a row of another host table
+    Value,       // number, text or time typed by the user
+    HostDefined, // read only by the main query; the host owns its meaning
+};
+
+// The editor area where a column is edited (SemControle: it has no control).
+enum class Area {
+    Cabecalho,
+    Geral,
+    Adiantamento,
+    ObservacoesNotaEntrada,
+    Abate,
+    Rastreabilidade,
+    Faturamento,
+    FaturamentoContribuicoes,
+    FaturamentoTitulos,
+    FaturamentoTfsa,
+    FaturamentoRessarcimento,
+    SemControle,
+};
+
+// Which of the main query's update statements write a column.
+enum class Write {
+    Both,       // insert and modify
+    InsertOnly, // stored when the row is first inserted, never changed afterwards
+    ReadOnly,   // never written by the insert or modify statement
+};
+
+struct Column {
+    const char* name;
+    ColumnKind kind;
+    Area area;
+    Write write = Write::Both;
+    // SQL literal stored in place of an empty value ("NVL(:X, literal)"), or nullptr.
+    const char* nullAs = nullptr;
+    // The same replacement also applies when the row is read.
+    bool nullAsOnRead = false;
+};
+
+// Every column of KORVA_PEC.PARAMETROS the module knows, key first.
+const std::vector<Column>& columns();
+const Column* findColumn(const QString& name);
+
+// A description join of the main query: the source table joined on its key to a parameters
+// column, giving result columns named after what they describe.
+struct DescriptionJoin {
+    struct Result {
+        const char* sourceColumn;
+        const char* resultName; // may hold blanks or accents: then written quoted
+    };
+    const char* table;
+    const char* alias;
+    const char* sourceKey;
+    const char* parametersColumn;
+    bool inner; // only the company join; a row whose company vanished is not listed
+    std::vector<Result> results;
+};
+const std::vector<DescriptionJoin>& descriptionJoins();
+
+// A column of the main query computed from the others.
+struct ComputedColumn {
+    const char* name;
+    const char* expression;
+};
+const std::vector<ComputedColumn>& computedColumns();
+
+// Every result column name of the main query, in select order.
+QStringList mainSelectColumnNames();
+
+// The statement of MainTable: an outer select over the parameters and their descriptions,
+// followed by the marker lines that filtering and title sorting rewrite.
+QStringList mainSelectSql();
+
+// The statements of UPD_MainTable.
+QStringList insertSql();
+QStringList modifySql();
+QStringList deleteSql();
+// Fills an update object with the three statements.
+void fillUpdateSql(db::UpdateSql& update);
+
+// Columns written by the insert and by the modify statement, in statement order.
+QStringList insertColumnNames();
+QStringList modifyColumnNames();
+
+// Defaults of a new row, in the order they are set.
+struct Default {
+    const char* column;
+    QVariant value;
+};
+const std::vector<Default>& newRowDefaults();
+// Sets the defaults on the data set's row being inserted.
+void applyNewRowDefaults(db::Query& mainTable);
+
+// Display formats set after MainTable opens.
+struct DisplayFormat {
+    const char* column;
+    const char* format;
+};
+const std::vector<DisplayFormat>& displayFormats();
+void applyDisplayFormats(db::Query& mainTable);
+
+// Writes the two Funrural note texts, which the insert and modify statements do not carry.
+// Runs inside the save's own transaction, after the row itself was applied, so a failed save
+// leaves neither the row nor the notes behind.
+QStringList notasFunruralSql();
+
+// Grants or revokes the freight surcharge right of host users (an empty user: all of them).
+QStringList permissaoValorAdicionalFreteSql();
+
+// The browse screen's own queries.
+QStringList empresaSql();              // Q_Empresa
+QStringList empenhoSql();              // Q_Empenho
+QStringList validaCategoriaAtivaSql(); // Q_validaCategoriaAtiva
+
+// A query of a sub-grid of the editor, with its own cached updates.
+struct ChildQuery {
+    QString name;
+    // Sequence giving the key of a new row (through ProximoSequencial), and that key's field.
+    QString sequence;
+    QString keyField;
+    // The company parameter of the select ("CODIGO_EMPRESA" or "codigo_empresa"); empty when
+    // the query is not per company.
+    QString companyParam;
+    QStringList selectSql;
+    QStringList insertSql;
+    QStringList modifySql;
+    QStringList deleteSql;
+};
+const std::vector<ChildQuery>& childQueries();
+const ChildQuery* findChildQuery(const QString& name);
+
+// A combo box's constant list of codes and texts (or a small host table read as such).
+struct FixedList {
+    QString name;
+    QStringList selectSql;
+};
+const std::vector<FixedList>& fixedLists();
+const FixedList* findFixedList(const QString& name);
+
+} // namespace parametros

@@ -1,0 +1,290 @@
+#include "parameters/screens/LookupField.h"
+
+#include "framework/FieldExit.h"
+#include "framework/FormBase.h"
+#include "framework/SpeedButton.h"
+#include "framework/search/PesquisaGlobal5.h"
+#include "module/DbRoutines.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/ui/ActionGuard.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/Messages.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace parametros::lookup {
+
+namespace {
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+bool editing(const db::Query* q) {
+    return q && (q->state() == db::DataSetState::Edit || q->state() == db::DataSetState::Insert);
+}
+
+// F3 in the code field, whatever control has been told to handle it.
+class F3Filter : public QObject {
+public:
+    F3Filter(QObject* parent, std::function<void()> onF3)
+        : QObject(parent), onF3_(std::move(onF3)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() != Qt::Key_F3 || key->modifiers() != Qt::NoModifier)
+            return false;
+        ui::guard(onF3_);
+        return true;
+    }
+
+private:
+    std::function<void()> onF3_;
+};
+
+QVBoxLayout* columnLayoutOf(QWidget* container) {
+    if (auto* v = qobject_cast<QVBoxLayout*>(container->layout()))
+        return v;
+    if (container->layout())
+        return nullptr;
+    auto* v = new QVBoxLayout(container);
+    v->setContentsMargins(6, 6, 6, 6);
+    v->setSpacing(4);
+    return v;
+}
+
+} // namespace
+
+QString LookupSpec::labelName() const {
+    return QStringLiteral("Label_") + u8(field);
+}
+
+QString companyCodeText(const db::Field& company) {
+    if (company.isNull())
+        return QStringLiteral("0");
+    const double code = company.asFloat();
+    // Company codes are whole numbers; anything else is written as the number it is.
+    if (std::floor(code) == code && std::abs(code) < 1e15)
+        return QString::number(qint64(code));
+    return QString::number(code, 'f', 6);
+}
+
+QString unifiedChartFilter(const QString& companyCode) {
+    return QStringList{
+        QStringLiteral("     ,korva_fis.conta_contabil cc"),
+        QStringLiteral("      WHERE x.\"Código\" = cc.conta"),
+        QStringLiteral("        AND ((cc.codigo_empresa = ") + companyCode + QStringLiteral(") OR"),
+        QStringLiteral("            (       codigo_empresa IN (SELECT e.codigo_empresa"),
+        QStringLiteral("                                         FROM korva_fis.filial e"),
+        QStringLiteral("                                        WHERE e.codigo_empresa_filial = ") +
+            companyCode + QStringLiteral(")))"),
+        QStringLiteral(
+            "        AND korva_fis.pkg_conta_contabil.possui_filhos(cc.codigo_conta_contabil) "
+            "= 0")}
+        .join('\n');
+}
+
+QVariant searchWithDialog(const QString& sql, int defaultField, int defaultOperator) {
+    if (!F_PesquisaGlobal5) {
+        // The library creates the dialog at start-up; a window used on its own makes one.
+        auto* dialog = new TF_PesquisaGlobal5(nullptr);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, dialog, &QObject::deleteLater);
+    }
+    return F_PesquisaGlobal5->Open(sql, 1, defaultField, defaultOperator, pgWordSearch, QString());
+}
+
+LookupField::LookupField(const LookupSpec& spec, LookupContext context, QWidget* parent)
+    : QObject(nullptr), spec_(spec), context_(std::move(context)) {
+    row_ = new QWidget(parent);
+    row_->setObjectName(QStringLiteral("Row_") + u8(spec.field));
+    setParent(row_);
+    auto* h = new QHBoxLayout(row_);
+    h->setContentsMargins(0, 0, 0, 0);
+    if (spec.label) {
+        label_ = new QLabel(u8(spec.label), row_);
+        label_->setObjectName(spec.labelName());
+        label_->setMinimumWidth(170);
+        h->addWidget(label_);
+    }
+    edit_ = new ui::DBEdit(row_);
+    edit_->setObjectName(u8(spec.field));
+    edit_->setDataSource(context_.dataSource);
+    edit_->setDataField(u8(spec.column));
+    edit_->setMaximumWidth(110);
+    h->addWidget(edit_);
+    button_ = new fw::SpeedButton(row_);
+    button_->setObjectName(u8(spec.button));
+    button_->setText(QStringLiteral("..."));
+    button_->setFocusPolicy(Qt::NoFocus);
+    if (spec.buttonHint)
+        button_->setToolTip(u8(spec.buttonHint));
+    h->addWidget(button_);
+    description_ = new ui::DBText(row_);
+    description_->setObjectName(spec.descriptionControl ? u8(spec.descriptionControl)
+                                                        : QStringLiteral("Desc_") + u8(spec.field));
+    description_->setDataSource(context_.dataSource);
+    description_->setDataField(u8(spec.description));
+    description_->setMinimumWidth(240);
+    if (spec.variants & HiddenDescription)
+        description_->setVisible(false);
+    h->addWidget(description_, 1);
+    if (auto* column = columnLayoutOf(parent))
+        column->addWidget(row_);
+
+    fw::onClick(button_, row_, [this] { ButtonClick(); });
+    fw::setExitHandler(edit_, [this](QWidget*) { Exit(); });
+    edit_->installEventFilter(new F3Filter(edit_, [this] { KeyF3(); }));
+}
+
+db::Field& LookupField::fieldNamed(const char* name) const {
+    db::Query* q = context_.dataSource ? context_.dataSource->dataSet() : nullptr;
+    if (!q)
+        throw db::DatabaseError(QStringLiteral("%1: no data set").arg(u8(spec_.field)));
+    return q->fieldByName(u8(name));
+}
+
+db::Field& LookupField::codeField() const {
+    return fieldNamed(spec_.column);
+}
+
+QString LookupField::searchStatement() const {
+    const QString base = u8(spec_.searchSql);
+    switch (spec_.searchKind) {
+    case SearchKind::Fixed:
+        return base;
+    case SearchKind::WithCompany:
+        return base + companyCodeText(fieldNamed("CODIGO_EMPRESA"));
+    case SearchKind::Commitment:
+        if (context_.planoContasUnificado && context_.planoContasUnificado() == 1)
+            return base + '\n' + unifiedChartFilter(companyCodeText(fieldNamed("CODIGO_EMPRESA")));
+        return base;
+    }
+    return base;
+}
+
+void LookupField::ButtonClick() {
+    if (spec_.focusFirst && edit_->isVisible())
+        edit_->setFocus();
+    const QString sql = searchStatement();
+    const QVariant chosen = searchWithDialog(sql, spec_.defaultField, spec_.defaultOperator);
+    if (!chosen.isValid() || chosen.isNull())
+        return; // cancelled: nothing changes
+    codeField().setValue(chosen);
+    if (spec_.choiceReturned)
+        fieldNamed(spec_.choiceTarget)
+            .setValue(BuscaCampo(u8(spec_.table), u8(spec_.choiceReturned), u8(spec_.key), chosen));
+    Exit();
+}
+
+QVariant LookupField::keyValue() const {
+    db::Field& code = codeField();
+    if (!(spec_.variants & NumericKey))
+        return code.isNull() ? QVariant() : QVariant(code.asString());
+    if (code.isNull())
+        return QVariant(qlonglong(0));
+    const double v = code.asFloat();
+    if (std::floor(v) == v && std::abs(v) < 1e15)
+        return QVariant(qlonglong(v));
+    return QVariant(v);
+}
+
+void LookupField::writeDescription(const QVariant& value) {
+    fieldNamed(spec_.description)
+        .setValue(value.isNull() ? QVariant() : QVariant(value.toString()));
+}
+
+bool LookupField::layoutInactive() {
+    if (!(spec_.variants & LayoutCheck) || codeField().isNull())
+        return false;
+    if (spec_.layoutCheckNeeds && fieldNamed(spec_.layoutCheckNeeds).isNull())
+        return false;
+    if (LayoutExportacaoAtivo(codeField().asFloat()) != 0)
+        return false;
+    ui::showError(QStringLiteral("O Layout (") + codeField().asString() +
+                  QStringLiteral(") encontra-se inativo! Por favor, verifique! "));
+    return true;
+}
+
+void LookupField::refuse() {
+    const QString text = u8(spec_.notFoundMessage);
+    if (spec_.notFoundKind == MessageKind::Error)
+        ui::showError(text);
+    else
+        ui::showWarning(text);
+    codeField().clear();
+    writeDescription({});
+    throw Abort();
+}
+
+void LookupField::Exit() {
+    db::Field& code = codeField();
+    if ((spec_.variants & EmptySkips) && code.isNull())
+        return;
+    if (spec_.variants & EditingOnly) {
+        if (!editing(code.dataSet()))
+            return;
+        if (code.isNull() || code.asFloat() == 0) {
+            writeDescription({});
+            return;
+        }
+    }
+    if ((spec_.variants & EmptyClears) && code.isNull()) {
+        writeDescription({});
+        return;
+    }
+    if (layoutInactive())
+        return; // the description is not refreshed; the focus moves on
+
+    const QString table = u8(spec_.table);
+    const QString key = u8(spec_.key);
+    if (spec_.secondReturned) {
+        // Two columns of one row: the description and the stored key.
+        const auto found = BuscaCampos(table, u8(spec_.returned) + ',' + u8(spec_.secondReturned),
+                                       key, keyValue(), spec_.condition);
+        db::Field& target = fieldNamed(spec_.secondTarget);
+        if (!found) {
+            writeDescription({});
+            target.clear();
+            return;
+        }
+        writeDescription((*found)[0].value);
+        target.setValue((*found)[1].value);
+        return;
+    }
+    const QVariant description =
+        BuscaCampo(table, u8(spec_.returned), key, keyValue(), spec_.condition);
+    if (description.isNull() && (spec_.variants & Checked))
+        refuse();
+    writeDescription(description);
+}
+
+void LookupField::KeyF3() {
+    switch (spec_.f3) {
+    case F3Rule::Always:
+        ButtonClick();
+        return;
+    case F3Rule::IfEnabled:
+        if (button_->isEnabled())
+            ButtonClick();
+        return;
+    case F3Rule::IfEnabledAndVisible:
+        if (button_->isEnabled() && button_->isButtonVisible() && row_->isVisibleTo(row_->window()))
+            ButtonClick();
+        return;
+    case F3Rule::RunsCheck:
+        fw::writePendingValue(edit_);
+        Exit();
+        return;
+    }
+}
+
+} // namespace parametros::lookup

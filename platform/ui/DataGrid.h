@@ -1,0 +1,181 @@
+#pragma once
+
+// A grid over a data set: a table model reading the data set's rows in batches as the view
+// needs them (never all at once for display), a table view with clickable titles, check-box
+// columns, read-only columns, cells with a search button and display formats, and a panel that
+// adds band headers above and a footer with counts below.
+
+#include "platform/db/DataSource.h"
+#include <QAbstractTableModel>
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QWidget>
+
+namespace ui {
+
+enum class CellKind {
+    Text,         // the value as text, edited as text
+    CheckBox,     // ticked when the value is checkedValue; writes checkedValue / uncheckedValue
+    SearchButton, // the value, with a button at the right that emits searchButtonClicked
+};
+
+// A column, as data.
+struct GridColumn {
+    GridColumn() = default;
+    GridColumn(const QString& field, const QString& title, int widthPx = 0,
+               CellKind cellKind = CellKind::Text)
+        : fieldName(field), caption(title), width(widthPx), kind(cellKind) {}
+
+    QString fieldName;
+    QString caption;
+    int width = 0; // pixels; 0 leaves the view's default
+    CellKind kind = CellKind::Text;
+    bool readOnly = false;
+    // Numeric mask ("0.000", "##,###,##0.00"); empty uses the field's own display format.
+    QString displayFormat;
+    // A value typed (or ticked) is posted at once instead of when the row is left.
+    bool postAtOnce = false;
+    QString checkedValue = QStringLiteral("1");
+    QString uncheckedValue = QStringLiteral("0");
+    int band = -1; // index into the grid's bands, -1 for none
+    bool footerCount = false;
+    QString footerPrefix = QStringLiteral("Total:");
+    bool visible = true;
+};
+
+struct GridBand {
+    QString caption;
+};
+
+// The text a grid shows for a value: formatted by the numeric mask when there is one, dates
+// as dd/mm/yyyy (with the time when it is not midnight), other numbers with a decimal comma.
+QString gridText(const QVariant& value, const QString& displayFormat);
+
+// The model: one row per row read so far, one column per GridColumn.
+class DataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DataSetModel(QObject* parent = nullptr);
+    ~DataSetModel() override;
+
+    void setDataSource(db::DataSource* source);
+    db::DataSource* dataSource() const { return source_; }
+    db::Query* dataSet() const;
+    void setColumns(const QList<GridColumn>& columns);
+    const QList<GridColumn>& columns() const { return columns_; }
+    // Rows read from the data set each time the view wants more.
+    void setBatchSize(int n) { batchSize_ = qMax(1, n); }
+    int batchSize() const { return batchSize_; }
+    void setColumnCaption(int column, const QString& caption);
+    // A read-only grid refuses every edit.
+    void setReadOnly(bool on) { readOnly_ = on; }
+    bool isReadOnly() const { return readOnly_; }
+
+    // The data set's field of a column, or nullptr (closed data set, unknown name).
+    db::Field* fieldOf(int column) const;
+    QVariant rawValue(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+signals:
+    // The number of rows or the values changed (footers recount).
+    void contentChanged();
+    // The data set moved to another row.
+    void currentRowMoved();
+
+private:
+    void connectDataSet();
+    void resetAll();
+    void syncRows();
+    void refreshRow(int row);
+    bool writeCell(int row, int column, const QVariant& value);
+
+    QPointer<db::DataSource> source_;
+    QPointer<db::Query> query_;
+    QList<QMetaObject::Connection> sourceLinks_, queryLinks_;
+    QList<GridColumn> columns_;
+    int rows_ = 0;
+    int batchSize_ = 50;
+    bool readOnly_ = false;
+};
+
+// Draws search buttons and leaves check boxes to the style.
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static QRect buttonRect(const QRect& cell);
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+};
+
+// The grid: a table view over a DataSetModel. The current row follows the data set's and the
+// other way round.
+class DBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DBGrid(QWidget* parent = nullptr);
+
+    void setDataSource(db::DataSource* source);
+    db::DataSource* dataSource() const { return model_->dataSource(); }
+    void setColumns(const QList<GridColumn>& columns);
+    const QList<GridColumn>& columns() const { return model_->columns(); }
+    DataSetModel* dataModel() const { return model_; }
+    void setReadOnly(bool on) { model_->setReadOnly(on); }
+    bool isReadOnly() const { return model_->isReadOnly(); }
+    // The column showing a field (case-insensitive), or -1.
+    int columnOf(const QString& fieldName) const;
+    QString fieldNameOf(int column) const;
+    void setColumnCaption(int column, const QString& caption);
+
+signals:
+    void titleClicked(int column, const QString& fieldName);
+    void searchButtonClicked(int row, int column, const QString& fieldName);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    void followDataSet();
+    void applyColumnLayout();
+
+    DataSetModel* model_;
+    bool following_ = false;
+};
+
+// A grid with optional band headers above its titles and a footer below (counts).
+class GridPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridPanel(QWidget* parent = nullptr);
+    DBGrid* grid() const { return grid_; }
+    void setBands(const QList<GridBand>& bands);
+    const QList<GridBand>& bands() const { return bands_; }
+    void setFooterVisible(bool on);
+    bool footerVisible() const;
+    // The footer's text under a column ("Total: 12"), empty when none.
+    QString footerText(int column) const;
+    // The caption of the band above a column, empty when none.
+    QString bandCaptionOf(int column) const;
+
+private:
+    class BandRow;
+    class FooterRow;
+    DBGrid* grid_;
+    BandRow* bandRow_;
+    FooterRow* footerRow_;
+    QList<GridBand> bands_;
+};
+
+} // namespace ui

@@ -1,0 +1,138 @@
+#include "framework/Erro.h"
+#include "framework/ProcessarContabilizacaoInconsistencia.h"
+#include "framework/SpeedButton.h"
+#include "module/DbRoutines.h"
+#include "platform/db/Errors.h"
+#include "platform/ui/ActionGuard.h"
+#include "tests/framework/FrameworkFixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+std::exception_ptr failure(const QString& text) {
+    return std::make_exception_ptr(db::DatabaseError(text));
+}
+
+const QString kUnique = QStringLiteral("UNIQUE constraint failed: demo_item.codigo");
+
+class ErrorDialog : public FrameworkDb {
+protected:
+    QString hostMessage(const QString& raw) {
+        return conn
+            ->scalar(QStringLiteral("select korva.pkg_erro.mensagem_erro(:1) mensagem from dual"),
+                     {{QStringLiteral("1"), raw}})
+            .toString();
+    }
+    int rows(const char* table) {
+        return conn->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)))
+            .toInt();
+    }
+    TF_Erro erro;
+};
+
+TEST_F(ErrorDialog, ShowsTheHostsMessageAndKeepsTheRawText) {
+    const QString expected = hostMessage(kUnique);
+    ASSERT_FALSE(expected.isEmpty());
+    QString shown;
+    runner.then([&](QWidget* w) {
+        shown = erro.Memo1->toPlainText();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        erro.Memo1->setFocus();
+        QTest::keyClick(erro.Memo1, Qt::Key_Return); // Fechar1
+    });
+    erro.installAsErrorHandler();
+    ui::guard([] { throw db::DatabaseError(kUnique); });
+    ui::setErrorHandler({});
+    ASSERT_EQ(runner.shown.size(), 1);
+    EXPECT_EQ(runner.shown[0].className, QStringLiteral("TF_Erro"));
+    EXPECT_EQ(runner.shown[0].result, ui::mrOk);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(erro.mensagemTecnica(), kUnique);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(ErrorDialog, CopiesTheSupportTextLineByLine) {
+    const QStringList hostLines = hostMessage(kUnique).split('\n');
+    ASSERT_GE(hostLines.size(), 2) << "the host gives a message of several lines for this one";
+    erro.Translate(nullptr, failure(kUnique));
+    erro.Copiarinformaestcnicas1->trigger();
+    const QString copied = QApplication::clipboard()->text();
+    ASSERT_TRUE(copied.endsWith(QStringLiteral("\r\n")));
+    QStringList lines = copied.split(QStringLiteral("\r\n"));
+    lines.removeLast(); // after the final CR LF
+    QStringList expected = {QStringLiteral("****** Mensagem Exibida ******")};
+    expected << hostLines << QString() << QStringLiteral("****** Mensagem Técnica ******")
+             << kUnique;
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(ErrorDialog, SilentAbortShowsNothing) {
+    erro.installAsErrorHandler();
+    EXPECT_FALSE(ui::guard([] {
+        ui::showWarning(QStringLiteral("Atenção! Informe o código."));
+        throw Abort();
+    }));
+    ui::setErrorHandler({});
+    EXPECT_TRUE(runner.shown.isEmpty());
+    EXPECT_EQ(messages.texts(), QStringList({"Atenção! Informe o código."}));
+}
+
+TEST_F(ErrorDialog, UntranslatableFailureFallsBackToThePlainText) {
+    database->detach();
+    erro.Translate(nullptr, failure(QStringLiteral("falha qualquer")));
+    EXPECT_TRUE(runner.shown.isEmpty());
+    EXPECT_EQ(messages.texts(), QStringList({"falha qualquer"}));
+}
+
+TEST_F(ErrorDialog, AccountingFailureWithNoInconsistencyShowsNothing) {
+    conn->exec(QStringLiteral("DELETE FROM korva_fis.inconsistencia_pendente"));
+    erro.Translate(nullptr, failure(kUnique));
+    erro.Translate(nullptr, failure(QStringLiteral("ORA-20100: CTB_ONLINE - lançamento inválido")));
+    EXPECT_EQ(runner.shown.size(), 1); // only the first failure's window
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(erro.mensagemTecnica(), kUnique); // the accounting message is not kept
+    EXPECT_EQ(rows("korva_fis.inconsistencia_contabilizacao"), 0);
+}
+
+TEST_F(ErrorDialog, AccountingFailureListsTheInconsistenciesThenClearsThem) {
+    ASSERT_EQ(rows("korva_fis.inconsistencia_pendente"), 2);
+    TF_ProcessarContabilizacaoInconsistencia* shownWindow = nullptr;
+    QString footer, period, company;
+    int listed = 0;
+    runner.then([&](QWidget* w) {
+        shownWindow = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(w);
+        ASSERT_NE(shownWindow, nullptr);
+        listed = shownWindow->Q_Inconsistencia->recordCount();
+        footer = shownWindow->cxGrid1->footerText(0);
+        period = shownWindow->sPeriodoContabil;
+        company = shownWindow->sEmpresaContabil;
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Inconsistências Contábeis"));
+        EXPECT_EQ(shownWindow->B_Imprime->text(), QStringLiteral("&Imprime"));
+        EXPECT_EQ(shownWindow->cxGrid1->grid()->model()->headerData(5, Qt::Horizontal).toString(),
+                  QStringLiteral("Descrição"));
+    });
+    ProcessarContabilizacaoInconsistencia();
+    EXPECT_EQ(listed, 2);
+    EXPECT_TRUE(footer.startsWith(QStringLiteral("Total:"))) << footer.toStdString();
+    EXPECT_TRUE(footer.endsWith(QStringLiteral("2"))) << footer.toStdString();
+    const QString today = DataHoraServidor().date().toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(period, today + QStringLiteral(" a ") + today);
+    EXPECT_EQ(company, NomeDaEmpresa(1));
+    EXPECT_FALSE(company.isEmpty());
+    EXPECT_EQ(rows("korva_fis.inconsistencia_contabilizacao"), 0);
+    EXPECT_EQ(rows("korva_fis.inconsistencia_pendente"), 0);
+}
+
+TEST_F(ErrorDialog, AccountingMarkIsCaseSensitive) {
+    erro.Translate(nullptr, failure(QStringLiteral("ctb_online em minúsculas")));
+    EXPECT_EQ(runner.shown.size(), 1);
+    EXPECT_EQ(runner.shown[0].className, QStringLiteral("TF_Erro"));
+    EXPECT_EQ(rows("korva_fis.inconsistencia_pendente"), 2);
+}
+
+} // namespace
