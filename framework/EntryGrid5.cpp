@@ -127,14 +127,15 @@ void TF_EntryGrid5::MainTableAfterDelete() {
 void TF_EntryGrid5::Ativa_Desativa_Botoes() {
     B_Novo->setEnabled(!NO_Insert);
     const bool hasRows = MainTable->isOpen() && !MainTable->isEmpty();
-    // An invisible button keeps its state; with rows and NO_Delete, Delete keeps its own too.
+    // An invisible button keeps its state. A user who may not delete never gets Delete
+    // enabled: the editor's deletion does not check the flag again.
     if (hasRows) {
         if (B_Altera->isButtonVisible())
             B_Altera->setEnabled(true);
         if (B_Print->isButtonVisible())
             B_Print->setEnabled(true);
-        if (B_Exclui->isButtonVisible() && !NO_Delete)
-            B_Exclui->setEnabled(true);
+        if (B_Exclui->isButtonVisible())
+            B_Exclui->setEnabled(!NO_Delete);
     } else {
         for (fw::SpeedButton* b : {B_Altera, B_Exclui, B_Print})
             if (b->isButtonVisible())

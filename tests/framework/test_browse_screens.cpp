@@ -79,14 +79,16 @@ INSTANTIATE_TEST_SUITE_P(
                           "NullFlagsCountAsZero", Null, Null, Null, true, {true, true, true, true}},
                       // NO_Update does not restrict the browse screen (the editor handles it).
                       FlagCase{"NoUpdateWithRows", 0, 1, 0, true, {true, true, true, true}},
+                      // A user who may not delete never finds Delete enabled.
+                      FlagCase{"NoDeleteWithRows", 0, 0, 1, true, {true, true, false, true}},
                       // A flag other than 1 does not forbid.
                       FlagCase{"TwoIsNotForbidden", 2, 0, 2, true, {true, true, true, true}}),
     [](const ::testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
 
-TEST_F(FrameworkDb, Generation5NoDeleteKeepsTheDeleteButtonsPreviousState) {
+TEST_F(FrameworkDb, Generation5NoDeleteDisablesDeleteEvenIfItWasEnabled) {
     setFlags(0, 0, 1);
     DemoBrowse5 w;
-    w.B_Exclui->setEnabled(false);
+    w.B_Exclui->setEnabled(true);
     w.show();
     EXPECT_FALSE(w.B_Exclui->isEnabled());
     EXPECT_FALSE(w.Exclui1->isEnabled());

@@ -287,6 +287,20 @@ TEST_F(DataSetTest, TransactionsRollbackCommitAndIsolation) {
     EXPECT_EQ(other->scalar("SELECT descricao FROM produto WHERE codigo = 1").toString(), "ok");
 }
 
+TEST_F(DataSetTest, LostConnectionInATransactionFailsAndWritesNothing) {
+    if (testdb::engine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "an embedded database has no connection to lose";
+    auto victim = Connection::open(url);
+    const QVariant pid = victim->scalar("SELECT pg_backend_pid()");
+    victim->begin();
+    victim->exec("INSERT INTO produto (codigo, descricao) VALUES (900, 'meio')");
+    session->exec("SELECT pg_terminate_backend(:pid)", {{"pid", pid}});
+    EXPECT_THROW(victim->exec("INSERT INTO produto (codigo, descricao) VALUES (901, 'fim')"),
+                 DatabaseError);
+    EXPECT_THROW(victim->commit(), DatabaseError);
+    EXPECT_FALSE(session->scalar("SELECT codigo FROM produto WHERE codigo = 900").isValid());
+}
+
 TEST_F(DataSetTest, ParamsReplaceableOnlyWhileDetached) {
     EXPECT_THROW(database.setParams({"LANGUAGE=2"}), DatabaseError);
     database.detach();
