@@ -64,7 +64,7 @@ QVBoxLayout* columnLayoutOf(QWidget* container) {
 
 } // namespace
 
-QString LookupSpec::labelName() const {
+QString LookupInstance::labelName() const {
     return QStringLiteral("Label_") + u8(field);
 }
 
@@ -102,39 +102,40 @@ QVariant searchWithDialog(const QString& sql, int defaultField, int defaultOpera
     return F_PesquisaGlobal5->Open(sql, 1, defaultField, defaultOperator, pgWordSearch, QString());
 }
 
-LookupField::LookupField(const LookupSpec& spec, LookupContext context, QWidget* parent)
-    : QObject(nullptr), spec_(spec), context_(std::move(context)) {
+LookupField::LookupField(const LookupInstance& instance, LookupContext context, QWidget* parent)
+    : QObject(nullptr), instance_(instance), context_(std::move(context)) {
     row_ = new QWidget(parent);
-    row_->setObjectName(QStringLiteral("Row_") + u8(spec.field));
+    row_->setObjectName(QStringLiteral("Row_") + u8(instance.field));
     setParent(row_);
     auto* h = new QHBoxLayout(row_);
     h->setContentsMargins(0, 0, 0, 0);
-    if (spec.label) {
-        label_ = new QLabel(u8(spec.label), row_);
-        label_->setObjectName(spec.labelName());
+    if (instance.label) {
+        label_ = new QLabel(u8(instance.label), row_);
+        label_->setObjectName(instance.labelName());
         label_->setMinimumWidth(170);
         h->addWidget(label_);
     }
     edit_ = new ui::DBEdit(row_);
-    edit_->setObjectName(u8(spec.field));
+    edit_->setObjectName(u8(instance.field));
     edit_->setDataSource(context_.dataSource);
-    edit_->setDataField(u8(spec.column));
+    edit_->setDataField(u8(instance.column));
     edit_->setMaximumWidth(110);
     h->addWidget(edit_);
     button_ = new fw::SpeedButton(row_);
-    button_->setObjectName(u8(spec.button));
+    button_->setObjectName(u8(instance.button));
     button_->setText(QStringLiteral("..."));
     button_->setFocusPolicy(Qt::NoFocus);
-    if (spec.buttonHint)
-        button_->setToolTip(u8(spec.buttonHint));
+    if (instance.buttonHint)
+        button_->setToolTip(u8(instance.buttonHint));
     h->addWidget(button_);
     description_ = new ui::DBText(row_);
-    description_->setObjectName(spec.descriptionControl ? u8(spec.descriptionControl)
-                                                        : QStringLiteral("Desc_") + u8(spec.field));
+    description_->setObjectName(instance.descriptionControl
+                                    ? u8(instance.descriptionControl)
+                                    : QStringLiteral("Desc_") + u8(instance.field));
     description_->setDataSource(context_.dataSource);
-    description_->setDataField(u8(spec.description));
+    description_->setDataField(u8(instance.description));
     description_->setMinimumWidth(240);
-    if (spec.variants & HiddenDescription)
+    if (instance.variants & HiddenDescription)
         description_->setVisible(false);
     h->addWidget(description_, 1);
     if (auto* column = columnLayoutOf(parent))
@@ -148,17 +149,17 @@ LookupField::LookupField(const LookupSpec& spec, LookupContext context, QWidget*
 db::Field& LookupField::fieldNamed(const char* name) const {
     db::Query* q = context_.dataSource ? context_.dataSource->dataSet() : nullptr;
     if (!q)
-        throw db::DatabaseError(QStringLiteral("%1: no data set").arg(u8(spec_.field)));
+        throw db::DatabaseError(QStringLiteral("%1: no data set").arg(u8(instance_.field)));
     return q->fieldByName(u8(name));
 }
 
 db::Field& LookupField::codeField() const {
-    return fieldNamed(spec_.column);
+    return fieldNamed(instance_.column);
 }
 
 QString LookupField::searchStatement() const {
-    const QString base = u8(spec_.searchSql);
-    switch (spec_.searchKind) {
+    const QString base = u8(instance_.searchSql);
+    switch (instance_.searchKind) {
     case SearchKind::Fixed:
         return base;
     case SearchKind::WithCompany:
@@ -172,22 +173,24 @@ QString LookupField::searchStatement() const {
 }
 
 void LookupField::ButtonClick() {
-    if (spec_.focusFirst && edit_->isVisible())
+    if (instance_.focusFirst && edit_->isVisible())
         edit_->setFocus();
     const QString sql = searchStatement();
-    const QVariant chosen = searchWithDialog(sql, spec_.defaultField, spec_.defaultOperator);
+    const QVariant chosen =
+        searchWithDialog(sql, instance_.defaultField, instance_.defaultOperator);
     if (!chosen.isValid() || chosen.isNull())
         return; // cancelled: nothing changes
     codeField().setValue(chosen);
-    if (spec_.choiceReturned)
-        fieldNamed(spec_.choiceTarget)
-            .setValue(BuscaCampo(u8(spec_.table), u8(spec_.choiceReturned), u8(spec_.key), chosen));
+    if (instance_.choiceReturned)
+        fieldNamed(instance_.choiceTarget)
+            .setValue(BuscaCampo(u8(instance_.table), u8(instance_.choiceReturned),
+                                 u8(instance_.key), chosen));
     Exit();
 }
 
 QVariant LookupField::keyValue() const {
     db::Field& code = codeField();
-    if (!(spec_.variants & NumericKey))
+    if (!(instance_.variants & NumericKey))
         return code.isNull() ? QVariant() : QVariant(code.asString());
     if (code.isNull())
         return QVariant(qlonglong(0));
@@ -198,14 +201,14 @@ QVariant LookupField::keyValue() const {
 }
 
 void LookupField::writeDescription(const QVariant& value) {
-    fieldNamed(spec_.description)
+    fieldNamed(instance_.description)
         .setValue(value.isNull() ? QVariant() : QVariant(value.toString()));
 }
 
 bool LookupField::layoutInactive() {
-    if (!(spec_.variants & LayoutCheck) || codeField().isNull())
+    if (!(instance_.variants & LayoutCheck) || codeField().isNull())
         return false;
-    if (spec_.layoutCheckNeeds && fieldNamed(spec_.layoutCheckNeeds).isNull())
+    if (instance_.layoutCheckNeeds && fieldNamed(instance_.layoutCheckNeeds).isNull())
         return false;
     if (LayoutExportacaoAtivo(codeField().asFloat()) != 0)
         return false;
@@ -215,8 +218,8 @@ bool LookupField::layoutInactive() {
 }
 
 void LookupField::refuse() {
-    const QString text = u8(spec_.notFoundMessage);
-    if (spec_.notFoundKind == MessageKind::Error)
+    const QString text = u8(instance_.notFoundMessage);
+    if (instance_.notFoundKind == MessageKind::Error)
         ui::showError(text);
     else
         ui::showWarning(text);
@@ -227,9 +230,9 @@ void LookupField::refuse() {
 
 void LookupField::Exit() {
     db::Field& code = codeField();
-    if ((spec_.variants & EmptySkips) && code.isNull())
+    if ((instance_.variants & EmptySkips) && code.isNull())
         return;
-    if (spec_.variants & EditingOnly) {
+    if (instance_.variants & EditingOnly) {
         if (!editing(code.dataSet()))
             return;
         if (code.isNull() || code.asFloat() == 0) {
@@ -237,20 +240,21 @@ void LookupField::Exit() {
             return;
         }
     }
-    if ((spec_.variants & EmptyClears) && code.isNull()) {
+    if ((instance_.variants & EmptyClears) && code.isNull()) {
         writeDescription({});
         return;
     }
     if (layoutInactive())
         return; // the description is not refreshed; the focus moves on
 
-    const QString table = u8(spec_.table);
-    const QString key = u8(spec_.key);
-    if (spec_.secondReturned) {
+    const QString table = u8(instance_.table);
+    const QString key = u8(instance_.key);
+    if (instance_.secondReturned) {
         // Two columns of one row: the description and the stored key.
-        const auto found = BuscaCampos(table, u8(spec_.returned) + ',' + u8(spec_.secondReturned),
-                                       key, keyValue(), spec_.condition);
-        db::Field& target = fieldNamed(spec_.secondTarget);
+        const auto found =
+            BuscaCampos(table, u8(instance_.returned) + ',' + u8(instance_.secondReturned), key,
+                        keyValue(), instance_.condition);
+        db::Field& target = fieldNamed(instance_.secondTarget);
         if (!found) {
             writeDescription({});
             target.clear();
@@ -261,14 +265,14 @@ void LookupField::Exit() {
         return;
     }
     const QVariant description =
-        BuscaCampo(table, u8(spec_.returned), key, keyValue(), spec_.condition);
-    if (description.isNull() && (spec_.variants & Checked))
+        BuscaCampo(table, u8(instance_.returned), key, keyValue(), instance_.condition);
+    if (description.isNull() && (instance_.variants & Checked))
         refuse();
     writeDescription(description);
 }
 
 void LookupField::KeyF3() {
-    switch (spec_.f3) {
+    switch (instance_.f3) {
     case F3Rule::Always:
         ButtonClick();
         return;

@@ -57,7 +57,7 @@ enum Variant : unsigned {
 enum class MessageKind { Warning, Error };
 
 // One row of the instance table.
-struct LookupSpec {
+struct LookupInstance {
     const char* column;             // the code column the field is bound to
     const char* field;              // objectName of the code field
     const char* button;             // objectName of the search button
@@ -102,8 +102,8 @@ struct LookupSpec {
 
 // Every code field of the header and of the general, advance, entry-note, slaughter and
 // traceability tabs.
-const std::vector<LookupSpec>& lookupInstances();
-const LookupSpec* findInstance(const QString& fieldName);
+const std::vector<LookupInstance>& lookupInstances();
+const LookupInstance* findInstance(const QString& fieldName);
 
 // What a lookup needs from the window it lives in.
 struct LookupContext {
@@ -118,9 +118,9 @@ QVariant searchWithDialog(const QString& sql, int defaultField, int defaultOpera
 // The controls of one instance and their handlers. It lives as long as its controls.
 class LookupField : public QObject {
 public:
-    LookupField(const LookupSpec& spec, LookupContext context, QWidget* parent);
+    LookupField(const LookupInstance& instance, LookupContext context, QWidget* parent);
 
-    const LookupSpec& spec() const { return spec_; }
+    const LookupInstance& instance() const { return instance_; }
     ui::DBEdit* edit() const { return edit_; }
     fw::SpeedButton* button() const { return button_; }
     ui::DBText* descriptionText() const { return description_; }
@@ -145,7 +145,7 @@ private:
     bool layoutInactive();
     void refuse();
 
-    const LookupSpec& spec_;
+    const LookupInstance& instance_;
     LookupContext context_;
     QWidget* row_ = nullptr;
     QLabel* label_ = nullptr;

@@ -23,8 +23,9 @@ const char* const kMovementOutput =
     "Korva_Mat.tipo_movimentacao m where m.operacao = 'S' ";
 
 // A movement type of the stock sub-page: entry ("E") or output ("S").
-LookupSpec movement(const char* column, const char* field, const char* button,
-                    const char* description, const char* container, const char* label, bool entry) {
+LookupInstance movement(const char* column, const char* field, const char* button,
+                        const char* description, const char* container, const char* label,
+                        bool entry) {
     return {.column = column,
             .field = field,
             .button = button,
@@ -42,8 +43,8 @@ LookupSpec movement(const char* column, const char* field, const char* button,
             .f3 = F3Rule::IfEnabled};
 }
 
-LookupSpec commitment(const char* column, const char* field, const char* button,
-                      const char* description, const char* container, const char* label) {
+LookupInstance commitment(const char* column, const char* field, const char* button,
+                          const char* description, const char* container, const char* label) {
     return {.column = column,
             .field = field,
             .button = button,
@@ -58,8 +59,8 @@ LookupSpec commitment(const char* column, const char* field, const char* button,
             .key = "CODIGO_EMPENHO"};
 }
 
-std::vector<LookupSpec> buildInstances() {
-    std::vector<LookupSpec> t;
+std::vector<LookupInstance> buildInstances() {
+    std::vector<LookupInstance> t;
 
     // Header.
     t.push_back({.column = "CODIGO_EMPRESA",
@@ -318,13 +319,13 @@ std::vector<LookupSpec> buildInstances() {
 
 } // namespace
 
-const std::vector<LookupSpec>& lookupInstances() {
-    static const std::vector<LookupSpec> table = buildInstances();
+const std::vector<LookupInstance>& lookupInstances() {
+    static const std::vector<LookupInstance> table = buildInstances();
     return table;
 }
 
-const LookupSpec* findInstance(const QString& fieldName) {
-    for (const LookupSpec& s : lookupInstances())
+const LookupInstance* findInstance(const QString& fieldName) {
+    for (const LookupInstance& s : lookupInstances())
         if (fieldName == QLatin1String(s.field))
             return &s;
     return nullptr;

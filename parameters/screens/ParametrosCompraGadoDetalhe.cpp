@@ -86,11 +86,12 @@ void TF_ParametrosCompraGadoDetalhe::createLookups() {
     parametros::lookup::LookupContext context;
     context.dataSource = dataSource_;
     context.planoContasUnificado = [this] { return plano_contas_unificado; };
-    for (const parametros::lookup::LookupSpec& spec : parametros::lookup::lookupInstances()) {
-        QWidget* container = control(QString::fromUtf8(spec.container));
+    for (const parametros::lookup::LookupInstance& instance :
+         parametros::lookup::lookupInstances()) {
+        QWidget* container = control(QString::fromUtf8(instance.container));
         if (!container)
             continue; // its tab is not built
-        lookups_.append(new LookupField(spec, context, container));
+        lookups_.append(new LookupField(instance, context, container));
     }
     if (LookupField* empresa = lookup(QStringLiteral("DBEdit1"))) {
         DBEdit1 = empresa->edit();
@@ -117,7 +118,7 @@ QWidget* TF_ParametrosCompraGadoDetalhe::control(const QString& name) const {
 
 LookupField* TF_ParametrosCompraGadoDetalhe::lookup(const QString& fieldName) const {
     for (LookupField* l : lookups_)
-        if (fieldName == QLatin1String(l->spec().field))
+        if (fieldName == QLatin1String(l->instance().field))
             return l;
     return nullptr;
 }

@@ -206,6 +206,13 @@ TEST_F(LookupFields, SearchWritesTheChosenCodeAndCancelChangesNothing) {
     EXPECT_EQ(field("DESCRICAO_EMPENHO_TRANSF").asString(), u8("Transferências entre Filiais"));
     EXPECT_TRUE(statement.contains("cc.codigo_empresa = 1)")) << statement.toStdString();
 
+    // The companies the user may work in.
+    chooseInSearch(5, &statement);
+    lookup("DBEdit1").ButtonClick();
+    EXPECT_TRUE(statement.contains("KORVA.PERMISSAO_EMPRESA(EMPRESA.CODIGO_EMPRESA) = 1"));
+    EXPECT_EQ(field("CODIGO_EMPRESA").asInteger(), 5);
+    EXPECT_EQ(field("RAZAO_SOCIAL").asString(), QStringLiteral("Curtume Pantanal Ltda"));
+
     chooseInSearch(QVariant());
     lookup("DBEdit12").ButtonClick();
     EXPECT_EQ(field("EMPENHO_TRANSFERENCIA").asInteger(), 1140101);
