@@ -1,11 +1,12 @@
 // Reading a 100 000-row, 20-column statement through the data set against a plain QSqlQuery
 // loop on the same engine statement, on SQLite and PostgreSQL; and the cost of translating a
 // 2 KB statement, first time and cached.
+#include "bench/BenchDatabase.h"
+#include "bench/RatioReporter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
-#include "bench/RatioReporter.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -51,22 +52,9 @@ Fixture* fixtureFor(db::Engine engine) {
     auto& f = made[engine];
     if (f)
         return f.get();
-    QString url;
-    static QTemporaryDir dir;
-    if (engine == db::Engine::SQLite) {
-        url = dir.filePath("bench.sqlite");
-    } else {
-        const QString server = qEnvironmentVariable("KORVA_TEST_PG_URL");
-        if (server.isEmpty())
-            return nullptr;
-        auto admin = db::Connection::open(server);
-        const QString name = QString("bench_%1").arg(QCoreApplication::applicationPid());
-        admin->execNative("DROP DATABASE IF EXISTS " + name);
-        admin->execNative("CREATE DATABASE " + name);
-        QUrl u(server);
-        u.setPath("/" + name);
-        url = u.toString();
-    }
+    const QString url = benchDatabaseUrl(engine, "bench_rows");
+    if (url.isEmpty())
+        return nullptr;
     f = std::make_unique<Fixture>();
     f->session = db::Connection::open(url);
     fill(*f->session);

@@ -16,9 +16,11 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 
+#include "bench/BenchDatabase.h"
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QUrl>
+
 #include <benchmark/benchmark.h>
 #include <map>
 
@@ -37,23 +39,9 @@ std::unique_ptr<db::Database> dataBase;
 Fixture* fixtureFor(db::Engine engine) {
     auto& f = made[engine];
     if (!f) {
-        static QTemporaryDir dir;
-        QString url;
-        if (engine == db::Engine::SQLite) {
-            url = dir.filePath("bench_parametros.sqlite");
-        } else {
-            const QString server = qEnvironmentVariable("KORVA_TEST_PG_URL");
-            if (server.isEmpty())
-                return nullptr;
-            auto admin = db::Connection::open(server);
-            const QString name =
-                QString("bench_parametros_%1").arg(QCoreApplication::applicationPid());
-            admin->execNative("DROP DATABASE IF EXISTS " + name);
-            admin->execNative("CREATE DATABASE " + name);
-            QUrl u(server);
-            u.setPath("/" + name);
-            url = u.toString();
-        }
+        const QString url = benchDatabaseUrl(engine, "bench_parametros");
+        if (url.isEmpty())
+            return nullptr;
         f = std::make_unique<Fixture>();
         f->session = db::Connection::open(url);
         hostdb::createOrUpgrade(*f->session);

@@ -10,12 +10,14 @@
 #include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"
 
+#include "bench/BenchDatabase.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
+
 #include <benchmark/benchmark.h>
 #include <map>
 
@@ -52,22 +54,9 @@ std::unique_ptr<db::Database> dataBase;
 Fixture* fixtureFor(db::Engine engine) {
     auto& f = made[engine];
     if (!f) {
-        QString url;
-        static QTemporaryDir dir;
-        if (engine == db::Engine::SQLite) {
-            url = dir.filePath("bench_search.sqlite");
-        } else {
-            const QString server = qEnvironmentVariable("KORVA_TEST_PG_URL");
-            if (server.isEmpty())
-                return nullptr;
-            auto admin = db::Connection::open(server);
-            const QString name = QString("bench_search_%1").arg(QCoreApplication::applicationPid());
-            admin->execNative("DROP DATABASE IF EXISTS " + name);
-            admin->execNative("CREATE DATABASE " + name);
-            QUrl u(server);
-            u.setPath("/" + name);
-            url = u.toString();
-        }
+        const QString url = benchDatabaseUrl(engine, "bench_search");
+        if (url.isEmpty())
+            return nullptr;
         f = std::make_unique<Fixture>();
         f->session = db::Connection::open(url);
         fill(*f->session);
