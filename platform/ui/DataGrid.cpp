@@ -532,6 +532,13 @@ GridPanel::GridPanel(QWidget* parent)
     connect(grid_->dataModel(), &DataSetModel::contentChanged, this, repaint);
 }
 
+GridPanel::~GridPanel() {
+    // The grid goes with the base class, after this object's own members: its header must not
+    // call back into a half-destroyed panel.
+    disconnect(grid_->horizontalHeader(), nullptr, this, nullptr);
+    disconnect(grid_->dataModel(), nullptr, this, nullptr);
+}
+
 void GridPanel::setBands(const QList<GridBand>& bands) {
     bands_ = bands;
     bandRow_->setVisible(!bands.isEmpty());

@@ -159,6 +159,7 @@ class GridPanel : public QWidget {
     Q_OBJECT
 public:
     explicit GridPanel(QWidget* parent = nullptr);
+    ~GridPanel() override;
     DBGrid* grid() const { return grid_; }
     void setBands(const QList<GridBand>& bands);
     const QList<GridBand>& bands() const { return bands_; }

@@ -87,7 +87,8 @@ TEST_F(DataSetTest, PicturesRoundTrip) {
     session->execNative(testdb::engine() == Engine::PostgreSQL
                             ? "CREATE TABLE foto (id NUMERIC(10), imagem BYTEA)"
                             : "CREATE TABLE foto (id NUMERIC(10), imagem BLOB)");
-    const QByteArray bytes("\x89PNG\0\x01\xff-binary", 16);
+    const char raw[] = "\x89PNG\0\x01\xff-binary";
+    const QByteArray bytes(raw, sizeof raw - 1); // with the zero byte inside
     session->exec("INSERT INTO foto (id, imagem) VALUES (1, :img)", {{"img", bytes}});
     Query f(nullptr, "Q_Foto");
     f.setSql({"SELECT imagem FROM foto"});
