@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Memory.h"
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>
@@ -165,6 +166,7 @@ BENCHMARK(translateFirstTime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(translateCachedStatement)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+    db::keepFreedRowMemory(); // as the host does
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"readThroughQuery/sqlite", "readThroughQSqlQuery/sqlite"},

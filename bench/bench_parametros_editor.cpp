@@ -17,6 +17,7 @@
 #include "platform/ui/ModalRunner.h"
 
 #include "bench/BenchDatabase.h"
+#include "platform/db/Memory.h"
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -133,6 +134,7 @@ void readRow(benchmark::State& state, db::Engine engine) {
 } // namespace
 
 int main(int argc, char** argv) {
+    db::keepFreedRowMemory(); // as the host does
     QApplication app(argc, argv);
     hostdb::registerSqliteServices();
     const struct {

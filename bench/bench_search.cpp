@@ -11,6 +11,7 @@
 #include "platform/ui/ModalRunner.h"
 
 #include "bench/BenchDatabase.h"
+#include "platform/db/Memory.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -145,6 +146,7 @@ BENCHMARK_CAPTURE(rawDriverSearch, postgresql, db::Engine::PostgreSQL)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    db::keepFreedRowMemory(); // as the host does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -6,6 +6,7 @@
 #include "module/EntryPoints.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Memory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -132,6 +133,7 @@ struct EntryPoints {
 } // namespace
 
 int main(int argc, char** argv) {
+    db::keepFreedRowMemory();
     // The window system is chosen before the application object exists.
     if (wantsVnc(argc, argv))
         qputenv("QT_QPA_PLATFORM", "vnc:size=1280x800:port=5900");
