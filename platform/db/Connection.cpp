@@ -55,7 +55,8 @@ ParamLookup lookupIn(const QVariantMap& params) {
 
 std::unique_ptr<Connection> Connection::open(const QString& url) {
     std::unique_ptr<Connection> c(new Connection);
-    c->connectionName_ = QStringLiteral("korva-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    c->connectionName_ =
+        QStringLiteral("korva-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     c->description_ = withoutPassword(url);
     QSqlDatabase qdb;
     if (isPostgresUrl(url)) {
@@ -83,7 +84,8 @@ std::unique_ptr<Connection> Connection::open(const QString& url) {
         QSqlDatabase::removeDatabase(c->connectionName_);
         c->connectionName_.clear();
         throw DatabaseError(
-            QStringLiteral("Cannot open database %1: %2").arg(c->description_, engineMsg), engineMsg);
+            QStringLiteral("Cannot open database %1: %2").arg(c->description_, engineMsg),
+            engineMsg);
     }
     if (c->engine_ == Engine::SQLite) {
         sqlite3* h = c->sqliteHandle();
@@ -114,7 +116,9 @@ Connection::~Connection() {
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
-QSqlDatabase Connection::qt() const { return QSqlDatabase::database(connectionName_, false); }
+QSqlDatabase Connection::qt() const {
+    return QSqlDatabase::database(connectionName_, false);
+}
 
 sqlite3* Connection::sqliteHandle() const {
     if (engine_ != Engine::SQLite)
@@ -200,7 +204,9 @@ void Connection::rollback() {
     runTransactionStatement("rollback");
 }
 
-void Connection::registerCursor(Cursor* c) { cursors_.push_back(c); }
+void Connection::registerCursor(Cursor* c) {
+    cursors_.push_back(c);
+}
 
 void Connection::unregisterCursor(Cursor* c) {
     cursors_.erase(std::remove(cursors_.begin(), cursors_.end(), c), cursors_.end());

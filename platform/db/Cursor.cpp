@@ -95,8 +95,8 @@ Cursor::Cursor(Connection& connection, const QString& hostSql, const ParamLookup
 }
 
 // SQLite: straight through the C API on the session's handle.
-void Cursor::runWithSqlite(const QString& text, const QStringList& names,
-                           const ParamLookup& params, bool last) {
+void Cursor::runWithSqlite(const QString& text, const QStringList& names, const ParamLookup& params,
+                           bool last) {
     QVariantList values;
     values.reserve(names.size());
     for (const QString& name : names)
@@ -115,8 +115,8 @@ void Cursor::runWithSqlite(const QString& text, const QStringList& names,
 }
 
 // PostgreSQL: straight through libpq, so rows stream instead of arriving all at once.
-void Cursor::runWithLibpq(const QString& text, const QStringList& names,
-                          const ParamLookup& params, bool last) {
+void Cursor::runWithLibpq(const QString& text, const QStringList& names, const ParamLookup& params,
+                          bool last) {
     QVariantList values;
     values.reserve(names.size());
     for (const QString& name : names)
@@ -135,7 +135,9 @@ void Cursor::runWithLibpq(const QString& text, const QStringList& names,
     }
 }
 
-Cursor::~Cursor() { finish(); }
+Cursor::~Cursor() {
+    finish();
+}
 
 QVariant Cursor::convert(const QVariant& raw, FieldKind kind) const {
     if (!raw.isValid() || raw.isNull())

@@ -56,7 +56,7 @@ private:
                       bool last);
 
     std::unique_ptr<SqliteStream> lite_; // SQLite
-    std::unique_ptr<PgStream> pg_;     // PostgreSQL
+    std::unique_ptr<PgStream> pg_;       // PostgreSQL
     std::vector<ColumnInfo> columns_;
     std::deque<QVariantList> drained_;
     bool engineDone_ = true;

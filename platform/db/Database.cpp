@@ -34,8 +34,8 @@ Database* Database::find(const QString& databaseName) {
 
 void Database::setParams(const QStringList& lines) {
     if (connected())
-        throw DatabaseError(
-            QStringLiteral("Cannot perform this operation on an open database (%1)").arg(databaseName_));
+        throw DatabaseError(QStringLiteral("Cannot perform this operation on an open database (%1)")
+                                .arg(databaseName_));
     params_ = lines;
 }
 
@@ -65,8 +65,8 @@ void Database::login() {
     if (connected())
         return;
     if (!loginHandler_)
-        throw DatabaseError(
-            QStringLiteral("Database '%1' has no session and no login settings").arg(databaseName_));
+        throw DatabaseError(QStringLiteral("Database '%1' has no session and no login settings")
+                                .arg(databaseName_));
     std::unique_ptr<Connection> own = loginHandler_(params_);
     session_ = own.get();
     ownSession_ = std::move(own);
@@ -87,10 +87,18 @@ Connection& Database::connection() {
     return *session_;
 }
 
-void Database::startTransaction() { connection().begin(); }
-void Database::commit() { connection().commit(); }
-void Database::rollback() { connection().rollback(); }
-bool Database::inTransaction() const { return session_ && session_->inTransaction(); }
+void Database::startTransaction() {
+    connection().begin();
+}
+void Database::commit() {
+    connection().commit();
+}
+void Database::rollback() {
+    connection().rollback();
+}
+bool Database::inTransaction() const {
+    return session_ && session_->inTransaction();
+}
 
 void Database::registerDataSet(Query* q) {
     for (const auto& p : dataSets_)
@@ -99,7 +107,9 @@ void Database::registerDataSet(Query* q) {
     dataSets_.append(q);
 }
 
-void Database::unregisterDataSet(Query* q) { dataSets_.removeAll(q); }
+void Database::unregisterDataSet(Query* q) {
+    dataSets_.removeAll(q);
+}
 
 void Database::closeDataSets() {
     const auto sets = dataSets_;

@@ -11,8 +11,12 @@ namespace db {
 Field::Field(Query* owner, int index, QString name, FieldKind kind, int size)
     : owner_(owner), index_(index), name_(std::move(name)), kind_(kind), size_(size) {}
 
-QVariant Field::value() const { return owner_->currentValue(index_); }
-QVariant Field::oldValue() const { return owner_->originalValue(index_); }
+QVariant Field::value() const {
+    return owner_->currentValue(index_);
+}
+QVariant Field::oldValue() const {
+    return owner_->originalValue(index_);
+}
 
 void Field::setValue(const QVariant& v) {
     QVariant stored = v;
@@ -50,7 +54,8 @@ double Field::asFloat() const {
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok)
-        throw DatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+        throw DatabaseError(
+            QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
     return d;
 }
 
@@ -72,7 +77,9 @@ QDateTime Field::asDateTime() const {
     return v.toDateTime();
 }
 
-void Field::setAsString(const QString& text) { setValue(text); }
+void Field::setAsString(const QString& text) {
+    setValue(text);
+}
 
 QString Field::displayText() const {
     const QVariant v = value();
@@ -83,7 +90,8 @@ QString Field::displayText() const {
         return formatNumber(v.toDouble(), displayFormat);
     if (!displayFormat.isEmpty() && v.typeId() == QMetaType::QDateTime) {
         QString f = displayFormat;
-        f.replace(QLatin1String("mm/"), QLatin1String("MM/")).replace(QLatin1String("nn"), QLatin1String("mm"));
+        f.replace(QLatin1String("mm/"), QLatin1String("MM/"))
+            .replace(QLatin1String("nn"), QLatin1String("mm"));
         return v.toDateTime().toString(f);
     }
     return asString();
@@ -148,8 +156,8 @@ QVariant coerceToKind(const QVariant& v, FieldKind kind, const QString& fieldNam
             if (d.isValid())
                 return d;
         }
-        throw DatabaseError(QStringLiteral("'%1' is not a valid date and time for field '%2'")
-                                .arg(s, fieldName));
+        throw DatabaseError(
+            QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(s, fieldName));
     }
     case FieldKind::String:
     case FieldKind::Memo:

@@ -31,8 +31,8 @@ QStringList parameterNames(const QString& sql) {
         } else if (c == ':' && i + 1 < n && (sql[i + 1].isLetterOrNumber() || sql[i + 1] == '_') &&
                    (i == 0 || sql[i - 1] != ':')) {
             int j = i + 1;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_' || sql[j] == '$' ||
-                             sql[j] == '#'))
+            while (j < n &&
+                   (sql[j].isLetterOrNumber() || sql[j] == '_' || sql[j] == '$' || sql[j] == '#'))
                 ++j;
             const QString name = sql.mid(i + 1, j - i - 1);
             if (!names.contains(name, Qt::CaseInsensitive))

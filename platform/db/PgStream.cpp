@@ -89,8 +89,7 @@ QString numberedPlaceholders(const QString& text) {
     return out;
 }
 
-PgStream::PgStream(pg_conn* conn, const QString& text, const QVariantList& values,
-                   bool streamRows)
+PgStream::PgStream(pg_conn* conn, const QString& text, const QVariantList& values, bool streamRows)
     : conn_(conn) {
     const QByteArray sql = numberedPlaceholders(text).toUtf8();
     std::vector<QByteArray> texts;
@@ -104,8 +103,8 @@ PgStream::PgStream(pg_conn* conn, const QString& text, const QVariantList& value
             ptrs.push_back(texts.back().constData());
         }
     }
-    if (!PQsendQueryParams(conn_, sql.constData(), int(ptrs.size()), nullptr, ptrs.data(),
-                           nullptr, nullptr, 0))
+    if (!PQsendQueryParams(conn_, sql.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr,
+                           nullptr, 0))
         failWith(PQerrorMessage(conn_));
     if (streamRows)
         PQsetSingleRowMode(conn_);
@@ -136,7 +135,9 @@ PgStream::PgStream(pg_conn* conn, const QString& text, const QVariantList& value
     }
 }
 
-PgStream::~PgStream() { abandon(true); }
+PgStream::~PgStream() {
+    abandon(true);
+}
 
 void PgStream::describe(PGresult* r) {
     const int n = PQnfields(r);

@@ -39,7 +39,9 @@ QVariantList nulls(int n) {
 
 } // namespace
 
-Query::Query(QObject* parent, const QString& name) : QObject(parent) { setObjectName(name); }
+Query::Query(QObject* parent, const QString& name) : QObject(parent) {
+    setObjectName(name);
+}
 
 Query::~Query() = default;
 
@@ -50,7 +52,9 @@ Database& Query::database() const {
     return *d;
 }
 
-Connection& Query::connection() const { return database().connection(); }
+Connection& Query::connection() const {
+    return database().connection();
+}
 
 void Query::setSql(const QStringList& lines) {
     close();
@@ -81,7 +85,8 @@ void Query::open() {
     auto cursor = std::make_unique<Cursor>(connection(), sqlText(),
                                            [this](const QString& n) { return lookupParam(n); });
     if (!cursor->hasResult())
-        throw DatabaseError(QStringLiteral("%1: the statement returns no result set").arg(objectName()));
+        throw DatabaseError(
+            QStringLiteral("%1: the statement returns no result set").arg(objectName()));
     cursor_ = std::move(cursor);
     columns_ = cursor_->columns();
     buildFields();
@@ -122,7 +127,8 @@ void Query::execSql() {
 }
 
 void Query::buildFields() {
-    // Fields keep their settings (formats, handlers) across a re-open when the column is still there.
+    // Fields keep their settings (formats, handlers) across a re-open when the column is still
+    // there.
     std::vector<std::unique_ptr<Field>> rebuilt;
     for (size_t i = 0; i < columns_.size(); ++i) {
         const ColumnInfo& c = columns_[i];
@@ -231,7 +237,9 @@ void Query::moveTo(int row) {
     setCurrent(target);
 }
 
-void Query::first() { moveTo(0); }
+void Query::first() {
+    moveTo(0);
+}
 
 void Query::last() {
     requireOpen();
@@ -272,11 +280,13 @@ void Query::requireOpen() const {
 
 void Query::requireEditing(const QString& what) const {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
-        throw DatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode (%2)")
-                                .arg(objectName(), what));
+        throw DatabaseError(
+            QStringLiteral("%1: Dataset not in edit or insert mode (%2)").arg(objectName(), what));
 }
 
-Query::Row& Query::currentRow() { return rows_[size_t(current_)]; }
+Query::Row& Query::currentRow() {
+    return rows_[size_t(current_)];
+}
 
 const Query::Row* Query::currentRowPtr() const {
     if (current_ < 0 || current_ >= int(rows_.size()))

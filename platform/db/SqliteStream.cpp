@@ -85,7 +85,9 @@ SqliteStream::SqliteStream(sqlite3* handle, const QString& text, const QVariantL
         close();
 }
 
-SqliteStream::~SqliteStream() { close(); }
+SqliteStream::~SqliteStream() {
+    close();
+}
 
 bool SqliteStream::step() {
     const int rc = sqlite3_step(stmt_);

@@ -54,7 +54,8 @@ public:
         try {
             auto admin = db::Connection::open(pgServerUrl());
             for (const QString& name : pgCreated())
-                admin->execNative(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+                admin->execNative(
+                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
         } catch (...) {
         }
     }
@@ -95,7 +96,9 @@ QString freshEmptyUrl() {
     return pgUrlFor(name);
 }
 
-std::unique_ptr<db::Connection> openEmpty() { return db::Connection::open(freshEmptyUrl()); }
+std::unique_ptr<db::Connection> openEmpty() {
+    return db::Connection::open(freshEmptyUrl());
+}
 
 #ifdef KORVA_HAVE_HOSTDB
 namespace {
@@ -136,7 +139,9 @@ QString freshHostUrl() {
     return pgUrlFor(name);
 }
 
-std::unique_ptr<db::Connection> openHost() { return db::Connection::open(freshHostUrl()); }
+std::unique_ptr<db::Connection> openHost() {
+    return db::Connection::open(freshHostUrl());
+}
 #endif
 
 } // namespace testdb

@@ -221,7 +221,7 @@ TEST_F(DataSetTest, ParametersByNameAndTheirFailures) {
     Query p(nullptr, "Q_Param");
     p.setSql({"SELECT descricao FROM produto WHERE codigo = :codigo OR codigo = :CODIGO + 1",
               "ORDER BY codigo"});
-    EXPECT_EQ(p.params().count(), 1); // the same name twice is one parameter
+    EXPECT_EQ(p.params().count(), 1);      // the same name twice is one parameter
     EXPECT_THROW(p.open(), DatabaseError); // unbound
     try {
         p.open();
