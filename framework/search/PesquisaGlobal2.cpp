@@ -45,19 +45,10 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : TF_Global_Form(parent)
     RadioIdentico = Panel1->RadioIdentico;
     B_Pesquisa = Panel1->searchButton;
 
-    Query = new db::Query(this, QStringLiteral("Query"));
-    DataSource1 = new db::DataSource(this, QStringLiteral("DataSource1"));
-    DataSource1->setDataSet(Query);
-    DBGrid1 = new ui::DBGrid(ClientArea);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setReadOnly(true);
-    DBGrid1->setDataSource(DataSource1);
-    showEveryColumn(DBGrid1, Query, false);
-
-    auto* layout = new QVBoxLayout(ClientArea);
-    layout->addWidget(Panel1);
-    layout->addWidget(DBGrid1, 1);
-    resize(560, 400);
+    const ResultArea area = buildResultArea(this, ClientArea, Panel1, false);
+    Query = area.query;
+    DataSource1 = area.source;
+    DBGrid1 = area.grid;
 
     PopupMenu1 = addPopupMenu(QStringLiteral("PopupMenu1"));
     Pesquisar1 = addMenuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"),

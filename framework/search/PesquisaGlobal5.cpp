@@ -54,19 +54,10 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TF_Global_Form5(parent
     B_Localiza = Panel1->searchButton;
     B_Localiza->setEnabled(false);
 
-    Query = new db::Query(this, QStringLiteral("Query"));
-    DataSource1 = new db::DataSource(this, QStringLiteral("DataSource1"));
-    DataSource1->setDataSet(Query);
-    DBGrid1 = new ui::DBGrid(ClientArea);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setReadOnly(true);
-    DBGrid1->setDataSource(DataSource1);
-    showEveryColumn(DBGrid1, Query, true);
-
-    auto* layout = new QVBoxLayout(ClientArea);
-    layout->addWidget(Panel1);
-    layout->addWidget(DBGrid1, 1);
-    resize(560, 400);
+    const ResultArea area = buildResultArea(this, ClientArea, Panel1, true);
+    Query = area.query;
+    DataSource1 = area.source;
+    DBGrid1 = area.grid;
 
     PopupMenu1 = addPopupMenu(QStringLiteral("PopupMenu1"));
     Pesquisar1 = addMenuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Localizar"),

@@ -1,5 +1,6 @@
 #include "framework/search/SearchParts.h"
 
+#include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace fw::search {
 
@@ -163,6 +165,24 @@ void WordSearchPanel::runSearch(db::Query& query) const {
     query.setSql(lines);
     query.paramByName(kWordParam).setAsString(condition.value);
     query.open();
+}
+
+ResultArea buildResultArea(QWidget* window, QWidget* clientArea, QWidget* searchPanel,
+                           bool hideRowid) {
+    ResultArea a;
+    a.query = new db::Query(window, QStringLiteral("Query"));
+    a.source = new db::DataSource(window, QStringLiteral("DataSource1"));
+    a.source->setDataSet(a.query);
+    a.grid = new ui::DBGrid(clientArea);
+    a.grid->setObjectName(QStringLiteral("DBGrid1"));
+    a.grid->setReadOnly(true);
+    a.grid->setDataSource(a.source);
+    showEveryColumn(a.grid, a.query, hideRowid);
+    auto* layout = new QVBoxLayout(clientArea);
+    layout->addWidget(searchPanel);
+    layout->addWidget(a.grid, 1);
+    window->resize(560, 400);
+    return a;
 }
 
 } // namespace fw::search

@@ -19,6 +19,7 @@ class QPushButton;
 class QRadioButton;
 
 namespace db {
+class DataSource;
 class Query;
 }
 namespace ui {
@@ -42,6 +43,16 @@ public:
 // Makes the grid show every column of the query, titled by its name, each time the query
 // opens; with `hideRowid`, a column named ROWID (any letter case) stays hidden.
 void showEveryColumn(ui::DBGrid* grid, db::Query* query, bool hideRowid);
+
+// The result area every generation shares: the query "Query", its data source "DataSource1"
+// and the read-only grid "DBGrid1" below the search panel, all named as the dialogs expect.
+struct ResultArea {
+    db::Query* query;
+    db::DataSource* source;
+    ui::DBGrid* grid;
+};
+ResultArea buildResultArea(QWidget* window, QWidget* clientArea, QWidget* searchPanel,
+                           bool hideRowid);
 
 // The value of the n-th column (from 1) of the query's current row; Null when the query is
 // closed or empty, or has no such column.
