@@ -3,7 +3,7 @@
 #include "host/app/FirstWindowWatcher.h"
 #include "host/app/HostOptions.h"
 #include "host/db/HostDatabase.h"
-#include "module/EntryPoints.h"
+#include "library/EntryPoints.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Memory.h"

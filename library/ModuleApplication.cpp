@@ -1,4 +1,4 @@
-#include "module/ModuleApplication.h"
+#include "library/ModuleApplication.h"
 
 #include "module/DataModuleLibrary.h"
 #include "module/DbRoutines.h"
@@ -37,9 +37,13 @@ ModuleApplication::ModuleApplication(Setup setup) : setup_(std::move(setup)) {
             DataModule_Library = dm;
         objects_.append({QString::fromLatin1(entry.name), object, entry.freedAtExit});
     }
+    for (const ModuleScreen& screen : setup_.screens)
+        registerScreen(QString::fromLatin1(screen.className), screen.create);
 }
 
 ModuleApplication::~ModuleApplication() {
+    for (const ModuleScreen& screen : setup_.screens)
+        unregisterScreen(QString::fromLatin1(screen.className));
     if (theInstance == this)
         theInstance = nullptr;
 }
@@ -73,9 +77,7 @@ void ModuleApplication::dbSync(db::Connection* handle) {
 }
 
 void ModuleApplication::openParametersScreen(bool modal) {
-    if (!setup_.parametersScreen)
-        throw db::DatabaseError(QStringLiteral("The parameters screen is not part of this build"));
-    QWidget* screen = setup_.parametersScreen(this);
+    QWidget* screen = createScreen(QString::fromLatin1(kParametersScreen), this);
     // Owned by the application object, but a window of its own.
     if (!screen->isWindow())
         screen->setWindowFlag(Qt::Window);

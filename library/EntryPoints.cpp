@@ -1,7 +1,7 @@
 // The library's exported functions. Nothing else leaves the library (see exports.map).
-#include "module/EntryPoints.h"
+#include "library/EntryPoints.h"
 
-#include "module/LibrarySetup.h"
+#include "library/LibrarySetup.h"
 #include "platform/ui/ActionGuard.h"
 
 #include <QApplication>

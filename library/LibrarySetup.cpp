@@ -1,4 +1,4 @@
-#include "module/LibrarySetup.h"
+#include "library/LibrarySetup.h"
 
 #include "framework/Erro.h"
 #include "framework/search/PesquisaGlobal.h"
@@ -12,6 +12,10 @@ namespace korva {
 namespace {
 
 template <typename T> QObject* create(QWidget* owner) {
+    return new T(owner);
+}
+
+template <typename T> QWidget* newScreen(QWidget* owner) {
     return new T(owner);
 }
 
@@ -35,8 +39,11 @@ ModuleApplication::Setup librarySetup() {
                 erro->Translate(nullptr, failure);
         });
     };
-    setup.parametersScreen = [](QWidget* owner) -> QWidget* {
-        return new TF_ParametrosCompraGado(owner);
+    // Windows opened by class name. This is where one screen folder reaches another that it
+    // may not include: the ICMS group browse that the parameters editor opens (TF_Grupo_Icms)
+    // joins this table when the icms folder is linked into the library.
+    setup.screens = {
+        {kParametersScreen, &newScreen<TF_ParametrosCompraGado>},
     };
     return setup;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "module/ScreenDirectory.h"
 #include "platform/ui/ActionGuard.h"
 
 #include <QDateTime>
@@ -24,12 +25,20 @@ struct ModuleObject {
     bool freedAtExit = true;
 };
 
+// A window that screens open by its class name (see ScreenDirectory.h).
+struct ModuleScreen {
+    const char* className;
+    ScreenFactory create;
+};
+
+// The window the routine opens.
+inline constexpr const char* kParametersScreen = "TF_ParametrosCompraGado";
+
 // The module's application object: a hidden window that owns the module-wide objects and the
 // screens the routine opens, and runs the three entry points.
 class ModuleApplication : public QWidget {
     Q_OBJECT
 public:
-    using ScreenFactory = std::function<QWidget*(QWidget* owner)>;
     using Clock = std::function<QDateTime()>;
     // The error dialog's translation of failures, installed as the handler of every failure
     // that reaches the module's action guard.
@@ -38,10 +47,13 @@ public:
     struct Setup {
         QList<ModuleObject> objects;
         ErrorHandlerFactory errorHandler;
-        ScreenFactory parametersScreen;
+        // Registered in the screen directory while the application object lives; the routine's
+        // browse screen (kParametersScreen) among them.
+        QList<ModuleScreen> screens;
     };
 
-    // Start-up: creates the module-wide objects in order (the shared data module among them).
+    // Start-up: creates the module-wide objects in order (the shared data module among them)
+    // and registers the screens.
     explicit ModuleApplication(Setup setup);
     ~ModuleApplication() override;
 

@@ -1,9 +1,10 @@
 // The module's application object: start-up order, DBSync (session rows read and consumed in
 // the host's uncommitted session, parameters replaced, language selected), the clock rule of
 // the modal screen, and LibExit.
+#include "library/LibrarySetup.h"
+#include "library/ModuleApplication.h"
 #include "module/DataModuleLibrary.h"
 #include "module/DbRoutines.h"
-#include "module/ModuleApplication.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
@@ -67,12 +68,12 @@ protected:
              }},
         };
         s.errorHandler = [this] { return [this](std::exception_ptr) { ++handledFailures; }; };
-        s.parametersScreen = [this](QWidget* owner) {
-            auto* screen = new QWidget(owner, Qt::Window);
-            screen->setObjectName("TF_ParametrosCompraGado");
-            ++screensCreated;
-            return screen;
-        };
+        s.screens = {{korva::kParametersScreen, [this](QWidget* owner) {
+                          auto* screen = new QWidget(owner, Qt::Window);
+                          screen->setObjectName("TF_ParametrosCompraGado");
+                          ++screensCreated;
+                          return screen;
+                      }}};
         return s;
     }
 
@@ -242,6 +243,34 @@ TEST_F(ModuleApplicationTest, NonModalScreenIgnoresTheClockAndStaysOpen) {
 
     app->openParametersScreen(false);
     EXPECT_NE(app->parametersScreen(), screen) << "each call makes a new screen";
+}
+
+TEST_F(ModuleApplicationTest, ScreensAreOpenedByClassNameWhileTheApplicationLives) {
+    EXPECT_TRUE(korva::hasScreen(korva::kParametersScreen));
+    EXPECT_FALSE(korva::hasScreen("TF_Grupo_Icms"));
+    QWidget owner;
+    EXPECT_THROW(korva::createScreen("TF_Grupo_Icms", &owner), db::DatabaseError);
+    QWidget* screen = korva::createScreen(korva::kParametersScreen, &owner);
+    EXPECT_EQ(screen->objectName(), "TF_ParametrosCompraGado");
+    EXPECT_EQ(screen->parent(), &owner);
+    app.reset();
+    EXPECT_FALSE(korva::hasScreen(korva::kParametersScreen));
+}
+
+TEST(LibrarySetup, CreatesTheModuleWideObjectsInStartUpOrder) {
+    const ModuleApplication::Setup setup = korva::librarySetup();
+    QStringList names, freedAtExit;
+    for (const korva::ModuleObject& o : setup.objects) {
+        names << o.name;
+        if (o.freedAtExit)
+            freedAtExit << o.name;
+    }
+    EXPECT_EQ(names, QStringList({"TF_PesquisaGlobal", "TF_PesquisaGlobal2", "TF_PesquisaGlobal5",
+                                  "TF_PesquisaGlobal5Report", "TF_Erro", "TDataModule_Library"}));
+    EXPECT_EQ(freedAtExit, QStringList({"TF_PesquisaGlobal", "TF_PesquisaGlobal2",
+                                        "TF_PesquisaGlobal5", "TF_Erro", "TDataModule_Library"}));
+    ASSERT_FALSE(setup.screens.isEmpty());
+    EXPECT_STREQ(setup.screens.front().className, "TF_ParametrosCompraGado");
 }
 
 } // namespace

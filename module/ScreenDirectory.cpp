@@ -1,0 +1,38 @@
+#include "module/ScreenDirectory.h"
+
+#include "platform/db/Errors.h"
+
+#include <QHash>
+
+namespace korva {
+
+namespace {
+
+QHash<QString, ScreenFactory>& directory() {
+    static QHash<QString, ScreenFactory> screens;
+    return screens;
+}
+
+} // namespace
+
+void registerScreen(const QString& className, ScreenFactory factory) {
+    directory().insert(className, std::move(factory));
+}
+
+void unregisterScreen(const QString& className) {
+    directory().remove(className);
+}
+
+bool hasScreen(const QString& className) {
+    return directory().contains(className);
+}
+
+QWidget* createScreen(const QString& className, QWidget* owner) {
+    const auto it = directory().constFind(className);
+    if (it == directory().constEnd() || !*it)
+        throw db::DatabaseError(
+            QStringLiteral("The window %1 is not part of this build").arg(className));
+    return (*it)(owner);
+}
+
+} // namespace korva
