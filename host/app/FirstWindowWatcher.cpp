@@ -78,7 +78,9 @@ void FirstWindowWatcher::capture() {
         if (!succeeded_)
             std::fprintf(stderr, "korva-host: cannot write the screenshot %s\n",
                          qPrintable(screenshotFile_));
-        // A screenshot run ends here: closing the window ends its modal show, or the event loop.
-        window_->close();
     }
+    // A screenshot run ends here, and so does any run nobody can see (the offscreen window
+    // system): closing the window ends its modal show, or the event loop.
+    if (!screenshotFile_.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        window_->close();
 }

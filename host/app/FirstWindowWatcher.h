@@ -6,7 +6,8 @@
 #include <QWidget>
 
 // Watches for the first top-level window the application shows, then (once it has been laid
-// out) prints its object tree and/or renders it to a PNG file, and closes it when asked to.
+// out) prints its object tree and/or renders it to a PNG file. It closes the window after a
+// screenshot, and on the offscreen window system, where nobody could close it.
 class FirstWindowWatcher : public QObject {
     Q_OBJECT
 public:

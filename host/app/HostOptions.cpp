@@ -1,16 +1,8 @@
 #include "host/app/HostOptions.h"
 
 #include <QCommandLineParser>
-#include <cstring>
 
 namespace {
-
-bool hasFlag(int argc, char** argv, const char* flag) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], flag) == 0)
-            return true;
-    return false;
-}
 
 bool readWholeNumber(const QString& text, int& out) {
     bool ok = false;
@@ -21,13 +13,6 @@ bool readWholeNumber(const QString& text, int& out) {
 }
 
 } // namespace
-
-bool wantsVnc(int argc, char** argv) {
-    return hasFlag(argc, argv, "--vnc");
-}
-bool wantsScreenshot(int argc, char** argv) {
-    return hasFlag(argc, argv, "--screenshot");
-}
 
 std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QString& message,
                                             bool& isHelp) {
@@ -70,7 +55,9 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
     }
     if (p.isSet(help)) {
         isHelp = true;
-        message = p.helpText();
+        // Without an application object the parser cannot name the program.
+        message =
+            p.helpText().replace(QLatin1String("<executable_name>"), QLatin1String("korva-host"));
         return std::nullopt;
     }
     if (!p.positionalArguments().isEmpty()) {
@@ -98,4 +85,18 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
     o.vnc = p.isSet(vnc);
     o.verbose = p.isSet(verbose);
     return o;
+}
+
+WindowSystem chooseWindowSystem(const HostOptions& o, bool hasDisplay) {
+    if (o.vnc)
+        return {"vnc:size=1280x800:port=5900", {}};
+    if (hasDisplay)
+        return {};
+    // A picture or the object tree is made without anybody looking at the window.
+    if (!o.screenshotFile.isEmpty() || o.dumpTree)
+        return {"offscreen", {}};
+    return {{},
+            QStringLiteral("no display to show the windows on (DISPLAY is not set): use --vnc to "
+                           "work with them over VNC, or --screenshot FILE to render the screen "
+                           "to a picture")};
 }

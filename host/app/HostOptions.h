@@ -21,12 +21,17 @@ struct HostOptions {
     bool verbose = false;
 };
 
-// Parses the arguments (argv[0] first). On a bad option or --help, returns nothing and fills
-// `message` with the error or the help text; `isHelp` tells which.
+// Parses the arguments (argv[0] first). Needs no application object, so it runs before the
+// window system is chosen. On a bad option or --help, returns nothing and fills `message` with
+// the error or the help text; `isHelp` tells which.
 std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QString& message,
                                             bool& isHelp);
 
-// Whether the arguments ask for VNC (read before the application object exists, because it
-// picks the window system).
-bool wantsVnc(int argc, char** argv);
-bool wantsScreenshot(int argc, char** argv);
+// The window system the options need, decided before the application object exists (creating
+// it connects to the display).
+struct WindowSystem {
+    QByteArray platform; // for QT_QPA_PLATFORM; empty: leave Qt's choice alone
+    QString refusal;     // set when nothing could show the windows
+};
+// `hasDisplay`: an X or Wayland display is named in the environment, or QT_QPA_PLATFORM is set.
+WindowSystem chooseWindowSystem(const HostOptions& options, bool hasDisplay);

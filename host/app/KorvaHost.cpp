@@ -10,8 +10,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -28,6 +30,7 @@ enum Status {
     EntryPointMissing = 4,
     HandshakeFailed = 5,
     ScreenshotFailed = 6,
+    NoDisplay = 7,
 };
 
 bool verbose = false;
@@ -124,6 +127,32 @@ public:
     }
 };
 
+QStringList argumentList(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Qt wants a runtime directory of the user's own; a session without one (a service, a shell
+// over SSH) gets a private one for the life of the process instead of Qt's warning.
+std::unique_ptr<QTemporaryDir> privateRuntimeDirectory() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return nullptr;
+    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                               QStringLiteral("/korva-host-runtime-XXXXXX"));
+    if (!dir->isValid())
+        return nullptr;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir->path()));
+    return dir;
+}
+
 struct EntryPoints {
     DBSyncFunction dbSync = nullptr;
     Ex_F_ParametrosCompraGadoFunction openRoutine = nullptr;
@@ -134,24 +163,31 @@ struct EntryPoints {
 
 int main(int argc, char** argv) {
     db::keepFreedRowMemory();
-    // The window system is chosen before the application object exists.
-    if (wantsVnc(argc, argv))
-        qputenv("QT_QPA_PLATFORM", "vnc:size=1280x800:port=5900");
-    else if (wantsScreenshot(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-             qEnvironmentVariableIsEmpty("DISPLAY") &&
-             qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("korva-host"));
-
     QString message;
     bool isHelp = false;
     const std::optional<HostOptions> options =
-        parseHostOptions(QCoreApplication::arguments(), message, isHelp);
+        parseHostOptions(argumentList(argc, argv), message, isHelp);
     if (!options) {
-        std::fprintf(isHelp ? stdout : stderr, "%s\n", qPrintable(message));
-        return isHelp ? Ok : BadUsage;
+        if (isHelp) {
+            std::printf("%s", qPrintable(message));
+            return Ok;
+        }
+        say(message);
+        say(QStringLiteral("korva-host --help lists the options"));
+        return BadUsage;
     }
+    // The window system is chosen before the application object exists.
+    const WindowSystem windows = chooseWindowSystem(*options, hasDisplay());
+    if (!windows.refusal.isEmpty()) {
+        say(windows.refusal);
+        return NoDisplay;
+    }
+    if (!windows.platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", windows.platform);
+    const std::unique_ptr<QTemporaryDir> runtimeDir = privateRuntimeDirectory();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("korva-host"));
+
     const HostOptions& o = *options;
     verbose = o.verbose;
     if (o.vnc)

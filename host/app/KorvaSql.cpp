@@ -1,12 +1,13 @@
 // korva-sql: runs statements written in the host dialect against the host database, through the
 // module's own data-access layer, and prints the rows tab-separated with a header line.
 //
-//   korva-sql [--db URL] [--init] [-p :NAME=VALUE ...] [-e SQL ...]
+//   korva-sql [--db URL] [--init] [-p :NAME=VALUE ...] [-e SQL ...]   (--help tells more)
 //
 // Without -e, statements are read from standard input, separated by a line holding only "/".
-// Parameter values: 12 or 1.5 (number), 'text' (text), date:2026-12-15 (date), null, or any
-// other text as it stands. Errors go to standard error and the exit status is 1.
+// A failing statement or database goes to standard error with exit status 1; arguments that
+// cannot be used, with the short usage, with exit status 2.
 
+#include "host/app/SqlOptions.h"
 #include "host/db/HostDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Cursor.h"
@@ -22,85 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-struct Options {
-    QString url;
-    bool init = false;
-    QStringList statements;
-    QVariantMap params;
-};
-
-[[noreturn]] void usage(const QString& problem) {
-    QTextStream err(stderr);
-    if (!problem.isEmpty())
-        err << "korva-sql: " << problem << '\n';
-    err << "uso: korva-sql [--db URL] [--init] [-p :NOME=VALOR ...] [-e SQL ...]\n"
-           "  --db URL   arquivo SQLite ou postgresql://usuario@servidor:porta/banco\n"
-           "             (padrão: "
-        << hostdb::defaultDatabasePath()
-        << ")\n"
-           "  --init     cria ou atualiza o esquema e carrega os dados de demonstração se vazio\n"
-           "  -e SQL     comando a executar (pode repetir); sem -e lê da entrada padrão,\n"
-           "             comandos separados por uma linha contendo apenas \"/\"\n"
-           "  -p :N=V    parâmetro: 12, 1.5, 'texto', date:2026-12-15, null\n";
-    std::exit(2);
-}
-
-QVariant parseValue(const QString& text) {
-    if (text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
-        return QVariant();
-    if (text.size() >= 2 && text.startsWith('\'') && text.endsWith('\''))
-        return text.mid(1, text.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
-    if (text.startsWith(QLatin1String("date:"))) {
-        const QString d = text.mid(5);
-        QDateTime dt = QDateTime::fromString(d, Qt::ISODate);
-        if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(d, Qt::ISODate), QTime(0, 0));
-        if (!dt.isValid())
-            usage("data inválida: " + d);
-        return dt;
-    }
-    bool ok = false;
-    const qlonglong whole = text.toLongLong(&ok);
-    if (ok)
-        return whole;
-    const double number = text.toDouble(&ok);
-    if (ok)
-        return number;
-    return text;
-}
-
-Options parseArguments(const QStringList& args) {
-    Options o;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto next = [&]() -> QString {
-            if (i + 1 >= args.size())
-                usage(a + " precisa de um valor");
-            return args[++i];
-        };
-        if (a == "--db")
-            o.url = next();
-        else if (a == "--init")
-            o.init = true;
-        else if (a == "-e")
-            o.statements << next();
-        else if (a == "-p") {
-            const QString p = next();
-            const qsizetype eq = p.indexOf('=');
-            if (eq <= 0)
-                usage("parâmetro sem '=': " + p);
-            QString name = p.left(eq).trimmed();
-            if (name.startsWith(':'))
-                name = name.mid(1);
-            o.params.insert(name, parseValue(p.mid(eq + 1)));
-        } else if (a == "-h" || a == "--help")
-            usage({});
-        else
-            usage("argumento desconhecido: " + a);
-    }
-    return o;
-}
 
 QStringList readStatements(QTextStream& in) {
     QStringList out;
@@ -176,11 +98,27 @@ void run(db::Connection& conn, const QString& sql, const QVariantMap& params, QT
     out.flush();
 }
 
+// The file behind a SQLite URL ("sqlite:" prefix optional); empty for a server URL.
+QString sqliteFile(const QString& url) {
+    if (url.contains(QLatin1String("://")) || url == QLatin1String(":memory:"))
+        return {};
+    return url.startsWith(QLatin1String("sqlite:")) ? url.mid(7) : url;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    Options o = parseArguments(app.arguments());
+    const SqlArguments arguments = parseSqlArguments(app.arguments());
+    if (arguments.help) {
+        QTextStream(stdout) << sqlUsage(hostdb::defaultDatabasePath());
+        return 0;
+    }
+    if (!arguments.options) {
+        QTextStream(stderr) << "korva-sql: " << arguments.problem << '\n' << sqlShortUsage();
+        return 2;
+    }
+    SqlOptions o = *arguments.options;
     const bool defaultDb = o.url.isEmpty();
     if (defaultDb) {
         o.url = hostdb::defaultDatabasePath();
@@ -189,6 +127,12 @@ int main(int argc, char** argv) {
             QDir().mkpath(QFileInfo(o.url).absolutePath());
             o.init = true;
         }
+    } else if (const QString path = sqliteFile(o.url);
+               !path.isEmpty() && !o.init && !QFileInfo::exists(path)) {
+        // Opening would leave an empty file behind a mistyped path.
+        QTextStream(stderr) << "korva-sql: o banco " << path
+                            << " não existe (--init cria um banco novo)\n";
+        return 1;
     }
     QTextStream out(stdout);
     QTextStream err(stderr);
