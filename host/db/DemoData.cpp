@@ -471,8 +471,9 @@ void icmsItems(db::Connection& c) {
           "Diferimento conforme resolução [NR_RESOLUCAO]", 0, 1}});
 }
 
-// The parameters row as a new record starts (the browse screen's defaults), as a column map.
-QVariantMap newRecordDefaults() {
+} // namespace
+
+QVariantMap parametersNewRowDefaults() {
     return QVariantMap{{"tipo_formulario_relatorio_sif", QStringLiteral("P")},
                        {"digita_funrural_ordem_compra", 0},
                        {"imprime_pauta_nota", 0},
@@ -607,8 +608,10 @@ QVariantMap newRecordDefaults() {
                        {"desclassifca_animal_ph", 0}};
 }
 
+namespace {
+
 QVariantMap validParameters(int company) {
-    QVariantMap p = newRecordDefaults();
+    QVariantMap p = parametersNewRowDefaults();
     const QVariantMap values{
         {"codigo_empresa", company},
         {"empenho_transferencia", 1140101},
@@ -759,7 +762,7 @@ void parameters(db::Connection& c) {
     failing.insert("empenho_funrural", 2110101);
     insertParameters(c, failing);
     // A row whose company no longer exists: it stays in the table but is not listed.
-    QVariantMap orphan = newRecordDefaults();
+    QVariantMap orphan = parametersNewRowDefaults();
     orphan.insert("codigo_empresa", 77);
     insertParameters(c, orphan);
 

@@ -27,6 +27,11 @@ int schemaVersion(db::Connection& conn);
 // transaction. Returns false, and changes nothing, when the database already holds companies.
 bool loadDemoData(db::Connection& conn);
 
+// The stored columns of a parameters row as the parameters screen starts a new one; the demo
+// rows are built on it. The host keeps its own copy of these values (it cannot reach the
+// module's), and a test holds the two equal.
+QVariantMap parametersNewRowDefaults();
+
 // Registers the host services (functions, session state, sequences, the session table) for
 // every SQLite connection opened from now on. Call once at start-up; repeated calls do nothing.
 void registerSqliteServices();
