@@ -26,24 +26,30 @@ QString day(int y, int m, int d) {
 }
 
 void companies(db::Connection& c) {
+    // The host codes its countries by their international dialling code here; the item editor
+    // shows its full layout to companies of country "55".
     put(c, "korva_fis", "pais", {"id_pais", "codigo_pais", "nome"},
-        {{1, 1058, "Brasil"}, {2, 5860, "Paraguai"}});
+        {{1, 55, "Brasil"}, {2, 595, "Paraguai"}});
+    // The meat packers are of the branch "FRIG", which the ICMS item editor tells apart (its
+    // "Pauta" tab); the export branch in Paraguay sees the editor of a company outside Brazil.
     put(c, "korva_fis", "empresa",
         {"codigo_empresa", "razao_social", "nome_fantasia", "cnpj", "inscricao_estadual", "cidade",
          "uf", "ramo_atividade", "id_pais", "deduz_icms_pis", "deduz_icms_cofins", "ativa"},
         {{1, "Frigorífico Vale do Taquari S/A", "Vale do Taquari Matriz", "12.345.678/0001-90",
-          "10.456.789-1", "Goiânia", "GO", "FR", 1, 1, 1, 1},
+          "10.456.789-1", "Goiânia", "GO", "FRIG", 1, 1, 1, 1},
          {2, "Frigorífico Vale do Taquari S/A - Filial Rio Verde", "Vale do Taquari Rio Verde",
-          "12.345.678/0002-71", "10.456.790-5", "Rio Verde", "GO", "FR", 1, 1, 1, 1},
+          "12.345.678/0002-71", "10.456.790-5", "Rio Verde", "GO", "FRIG", 1, 1, 1, 1},
          {3, "Frigorífico Vale do Taquari S/A - Filial Barra do Garças",
           "Vale do Taquari Barra do Garças", "12.345.678/0003-52", "13.221.004-8",
-          "Barra do Garças", "MT", "FR", 1, 0, 0, 1},
+          "Barra do Garças", "MT", "FRIG", 1, 0, 0, 1},
          {4, "Taquari Comércio de Carnes Ltda", "Taquari Carnes", "23.456.789/0001-01",
-          "145.332.118.110", "São Paulo", "SP", "CO", 1, 0, 0, 1},
+          "145.332.118.110", "São Paulo", "SP", "COM", 1, 0, 0, 1},
          {5, "Curtume Pantanal Ltda", "Curtume Pantanal", "34.567.890/0001-12", "28.774.112-3",
-          "Campo Grande", "MS", "CU", 1, 0, 0, 1},
+          "Campo Grande", "MS", "CURT", 1, 0, 0, 1},
+         {6, "Frigorífico Vale do Taquari Paraguay S.A.", "Vale do Taquari Paraguay", "80012345-6",
+          null, "Concepción", null, "FRIG", 2, 0, 0, 1},
          {9, "Agropecuária Serra Azul Ltda", "Serra Azul", "45.678.901/0001-23", "10.998.877-6",
-          "Jataí", "GO", "AG", 1, 0, 0, 1}});
+          "Jataí", "GO", "AGRO", 1, 0, 0, 1}});
     // The head office and its branches.
     put(c, "korva_fis", "filial", {"codigo_empresa", "codigo_empresa_filial"}, {{1, 2}, {1, 3}});
     put(c, "korva", "config_korva",
@@ -97,8 +103,10 @@ void statesAndRegions(db::Connection& c) {
 }
 
 void accounts(db::Connection& c) {
-    put(c, "korva_ger", "grupo_empenho", {"codigo_grupo_empenho", "descricao"},
-        {{1, "Ativo Circulante"}, {2, "Passivo Circulante"}, {3, "Despesas Operacionais"}});
+    put(c, "korva_ger", "grupo_empenho", {"codigo_grupo_empenho", "descricao", "tipo"},
+        {{1, "Ativo Circulante", "I"},
+         {2, "Passivo Circulante", "R"},
+         {3, "Despesas Operacionais", "D"}});
     // Parent accounts (1, 2, 15) and leaves; only leaves take postings.
     put(c, "korva_fis", "conta_contabil",
         {"codigo_conta_contabil", "codigo_empresa", "conta", "classificacao", "descricao",
@@ -261,18 +269,20 @@ void materials(db::Connection& c) {
          {3, "Almoxarifado Rio Verde", 2}});
     put(c, "korva_mat", "categoria_nota_entrada",
         {"sequencial_categoria_entrada", "descricao", "ativa", "nfe_estorno", "visibilidade",
-         "imprime_nota_devolucao"},
-        {{1, "Compra de Gado a Prazo", 1, 0, "F", 0},
-         {2, "Compra de Gado à Vista", 1, 0, "F", 0},
-         {3, "Complemento de Preço de Gado", 1, 0, "F", 0},
-         {4, "Devolução de Compra de Gado", 1, 0, "F", 1},
-         {5, "Compra de Gado para Recria", 1, 0, "F", 0},
-         {6, "Entrada de Gado em Transferência", 1, 0, "F", 0},
-         {7, "Estorno de NF-e de Entrada", 1, 1, "F", 0},
-         {8, "Compra de Gado - Modelo Antigo", 0, 0, "F", 0},
-         {9, "Estorno de Entrada - Modelo Antigo", 0, 1, "F", 0},
-         {10, "Compra de Gado de Produtor Isento", 1, 0, "F", 1},
-         {11, "Compra de Gado com Reembolso", 1, 0, "F", 1}});
+         "imprime_nota_devolucao", "nota_complemento"},
+        {{1, "Compra de Gado a Prazo", 1, 0, "F", 0, 0},
+         {2, "Compra de Gado à Vista", 1, 0, "F", 0, 0},
+         {3, "Complemento de Preço de Gado", 1, 0, "F", 0, 1},
+         {4, "Devolução de Compra de Gado", 1, 0, "F", 1, 0},
+         {5, "Compra de Gado para Recria", 1, 0, "F", 0, 0},
+         {6, "Entrada de Gado em Transferência", 1, 0, "F", 0, 0},
+         {7, "Estorno de NF-e de Entrada", 1, 1, "F", 0, 0},
+         {8, "Compra de Gado - Modelo Antigo", 0, 0, "F", 0, 0},
+         {9, "Estorno de Entrada - Modelo Antigo", 0, 1, "F", 0, 0},
+         {10, "Compra de Gado de Produtor Isento", 1, 0, "F", 1, 0},
+         {11, "Compra de Gado com Reembolso", 1, 0, "F", 1, 0},
+         {12, "Complemento de ICMS de Gado", 1, 0, "F", 0, 1},
+         {13, "Complemento de Preço - Modelo Antigo", 0, 0, "F", 0, 1}});
     put(c, "korva_mat", "fornecedor", {"codigo_fornecedor", "razao_social", "cnpj_cpf", "situacao"},
         {{1, "Transportadora Boiadeira do Cerrado Ltda", "56.789.012/0001-34", "A"},
          {2, "Casa do Pecuarista Insumos Agropecuários Ltda", "67.890.123/0001-45", "A"},
@@ -451,6 +461,20 @@ void icmsItems(db::Connection& c) {
          {4, 2, "SP", 1, 6.101, "000", 12, 0, null, 1, 1, 1, 0, 0, 0, 0},
          {5, 2, "EX", 1, 6.101, "041", 0, 0, "Exportação - não incidência", 1, 1, 1, 0, 0, 0, 0},
          {6, 3, "DE", 2, 5.101, "010", 17, 0, null, 1, 1, 1, 30, 0, 0, 17}});
+    // Sales to other states: tax substitution already retained, paid by a state collection
+    // document (DAE), and the rate difference owed to the destination state (DIFAL).
+    put(c, "korva_ven", "item_grupo_icms",
+        {"sequencial_item_grupo_icms", "sequencial_grupo_icms", "destino",
+         "sequencial_categoria_pedido", "codigo_natureza_operacao", "codigo_situacao_tributaria",
+         "aliquota", "observacao", "gera_comissao", "gera_contas_receber", "gera_saida_estoque",
+         "calcula_icmsst_retido_ant", "gerar_titulo_pagar_icmsst_ant",
+         "tipo_documento_icmsst_antec", "codigo_dae", "aliquota_interna_dest_difal",
+         "tipo_fundo_pobreza_difal", "aliquota_fundo_pobreza_difal",
+         "forma_difal_consumidor_final"},
+        {{7, 2, "MT", 1, 6.101, "060", 12, "ICMS ST retido anteriormente", 1, 1, 1, 1, 1, "D",
+          "1244", 0, "G", 0, "N"},
+         {8, 2, "RJ", 1, 6.101, "000", 12, "Venda a consumidor final contribuinte", 1, 1, 1, 0, 0,
+          "G", null, 20, "G", 2, "U"}});
     put(c, "korva_ven", "item_grupo_icms_imposto",
         {"id_item_grupo_icms_imposto", "sequencial_item_grupo_icms", "codigo_tipo_imposto",
          "aliquota", "ordem", "formula", "formula_devolucao"},
@@ -802,7 +826,7 @@ void advanceSequences(db::Connection& c) {
                                              {"korva_pec.sq_tara_grupo_especie", 2},
                                              {"korva_pec.sq_parametros_sumario", 2},
                                              {"korva_ven.sq_grupo_icms", 3},
-                                             {"korva_ven.sq_item_grupo_icms", 6},
+                                             {"korva_ven.sq_item_grupo_icms", 8},
                                              {"korva_ven.sq_item_grupo_icms_imposto", 3},
                                              {"korva_ven.sq_item_grupo_icms_prod_pauta", 2},
                                              {"korva_ven.sq_grupo_icms_beneficio_fiscal", 2}};
@@ -832,10 +856,10 @@ void usersAndRoles(db::Connection& c) {
         put(c, "sys", "sysauth$", {"grantee#", "privilege#", "sequence#"},
             {{1, 100, 1}, {1, 101, 2}, {2, 100, 3}});
     }
-    Rows permissions = {{"KORVA", 1}, {"KORVA", 2}, {"KORVA", 3},
-                        {"KORVA", 4}, {"KORVA", 5}, {"OPERADOR", 1}};
+    Rows permissions = {{"KORVA", 1}, {"KORVA", 2}, {"KORVA", 3},   {"KORVA", 4},
+                        {"KORVA", 5}, {"KORVA", 6}, {"OPERADOR", 1}};
     if (sessionUser.toUpper() != "KORVA") {
-        for (int company : {1, 2, 3, 4, 5})
+        for (int company : {1, 2, 3, 4, 5, 6})
             permissions.push_back({sessionUser, company});
     }
     put(c, "korva", "usuario_empresa", {"usuario", "codigo_empresa"}, permissions);

@@ -59,7 +59,7 @@ void addFis(Catalog& c) {
         s, "empresa",
         {I(6, "codigo_empresa").required(), T(100, "razao_social"), T(60, "nome_fantasia"),
          T(18, "cnpj"), T(20, "inscricao_estadual"), T(60, "cidade"), T(2, "uf"),
-         T(2, "ramo_atividade"), PIC("logotipo"), I(6, "id_pais"), I(1, "deduz_icms_pis").def("0"),
+         T(10, "ramo_atividade"), PIC("logotipo"), I(6, "id_pais"), I(1, "deduz_icms_pis").def("0"),
          I(1, "deduz_icms_cofins").def("0"), I(1, "deduz_fecp_base_pis").def("0"),
          I(1, "deduz_fecp_base_cofins").def("0"), I(1, "ativa").def("1")},
         {"codigo_empresa"}));
@@ -175,9 +175,12 @@ void addFin(Catalog& c) {
 
 void addGer(Catalog& c) {
     const QString s = "korva_ger";
-    c.tables.push_back(table(s, "grupo_empenho",
-                             {I(6, "codigo_grupo_empenho").required(), T(60, "descricao")},
-                             {"codigo_grupo_empenho"}));
+    // tipo: the host's letter code for the kind of group; the reimbursement account search takes
+    // the groups of kinds "R" and "I".
+    c.tables.push_back(
+        table(s, "grupo_empenho",
+              {I(6, "codigo_grupo_empenho").required(), T(60, "descricao"), T(1, "tipo")},
+              {"codigo_grupo_empenho"}));
     c.tables.push_back(
         table(s, "empenho",
               {I(15, "codigo_empenho").required(), T(100, "descricao"), I(1, "ativo").def("1"),
@@ -195,11 +198,12 @@ void addMat(Catalog& c) {
         table(s, "almoxarifado",
               {I(6, "codigo_almoxarifado").required(), T(60, "nome"), I(6, "codigo_empresa")},
               {"codigo_almoxarifado"}));
-    c.tables.push_back(table(s, "categoria_nota_entrada",
-                             {I(10, "sequencial_categoria_entrada").required(), T(100, "descricao"),
-                              I(1, "ativa").def("1"), I(1, "nfe_estorno").def("0"),
-                              T(1, "visibilidade"), I(1, "imprime_nota_devolucao").def("0")},
-                             {"sequencial_categoria_entrada"}));
+    c.tables.push_back(
+        table(s, "categoria_nota_entrada",
+              {I(10, "sequencial_categoria_entrada").required(), T(100, "descricao"),
+               I(1, "ativa").def("1"), I(1, "nfe_estorno").def("0"), T(1, "visibilidade"),
+               I(1, "imprime_nota_devolucao").def("0"), I(1, "nota_complemento").def("0")},
+              {"sequencial_categoria_entrada"}));
     c.tables.push_back(
         table(s, "estado",
               {T(2, "uf").required(), T(60, "nome"), I(2, "codigo_ibge"), I(1, "imprime_gta_nota")},

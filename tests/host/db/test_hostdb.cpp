@@ -179,7 +179,7 @@ TEST_F(HostDb, CompanyPermissionAndPermittedCompanies) {
     QList<int> codes;
     while (q.next())
         codes << q.value(0).toInt();
-    EXPECT_EQ(codes, (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(codes, (QList<int>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(HostDb, AccountChildrenAndIndexValues) {
@@ -400,5 +400,5 @@ TEST_F(HostDb, GeneratorAddsCompaniesAndItems) {
     EXPECT_EQ(value(*conn, "SELECT count(*) FROM " + tbl(*conn, "korva_pec", "parametros")).toInt(),
               44);
     const qint64 next = value(*conn, "SELECT nextval('korva_ven.sq_item_grupo_icms')").toLongLong();
-    EXPECT_EQ(next, 6 + 500 + 1) << "the item sequence continues after the generated keys";
+    EXPECT_EQ(next, 8 + 500 + 1) << "the item sequence continues after the generated keys";
 }
