@@ -15,17 +15,19 @@
 
 using fw::EnterAction;
 
-namespace {
+QStringList criterioFiltroSql() {
+    return {
+        QStringLiteral("select  rpad(' ',2) conector, "),
+        QStringLiteral("           rpad(' ',30) campo,"),
+        QStringLiteral("           rpad(' ',15) operador,"),
+        QStringLiteral("           rpad(' ',40) valor1,"),
+        QStringLiteral("           rpad(' ',40) valor2"),
+        QStringLiteral("    from dual"),
+        QStringLiteral("where 1 = 0"),
+    };
+}
 
-const QStringList kCriteriaStatement = {
-    QStringLiteral("select  rpad(' ',2) conector, "),
-    QStringLiteral("           rpad(' ',30) campo,"),
-    QStringLiteral("           rpad(' ',15) operador,"),
-    QStringLiteral("           rpad(' ',40) valor1,"),
-    QStringLiteral("           rpad(' ',40) valor2"),
-    QStringLiteral("    from dual"),
-    QStringLiteral("where 1 = 0"),
-};
+namespace {
 
 i18n::Table texts() {
     struct Row {
@@ -76,7 +78,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : fw::BrowseScreen(parent, Generat
     Q_Criterio_Filtro2 = new db::Query(this, QStringLiteral("Q_Criterio_Filtro2"));
     Q_Criterio_Filtro2->setCachedUpdates(true);
     Q_Criterio_Filtro2->setUpdateObject(Upd_Criterio);
-    Q_Criterio_Filtro2->setSql(kCriteriaStatement);
+    Q_Criterio_Filtro2->setSql(criterioFiltroSql());
 
     // Only the keys that reach the window itself.
     setEnterRule(

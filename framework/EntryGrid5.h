@@ -2,11 +2,16 @@
 
 #include "framework/BrowseScreen.h"
 
+#include <QStringList>
+
 namespace db {
 class DataSource;
 class Query;
 class UpdateSql;
 } // namespace db
+
+// The empty statement the filter criteria grid starts from: the columns of one criterion.
+QStringList criterioFiltroSql();
 
 // Generation-5 browse screen. The screen built on it fills in MainTable's statement and the
 // statements of UPD_MainTable, binds its grid to DS_MainTable and handles New, Alter, Delete.

@@ -100,11 +100,7 @@ void TF_Erro::Translate(QObject*, std::exception_ptr E) {
 void TF_Erro::showTranslated(const QString& message) {
     QString userMessage;
     try {
-        db::Query q;
-        q.setSql({QStringLiteral("select korva.pkg_erro.mensagem_erro(:1) mensagem from dual")});
-        q.paramByName(QStringLiteral("1")).setAsString(message);
-        q.open();
-        userMessage = q.fieldByName(QStringLiteral("mensagem")).asString();
+        userMessage = mensagemErro(message);
     } catch (...) {
         // The host could not translate it: the user gets the raw text in a plain error box
         // rather than no message at all.
@@ -137,15 +133,29 @@ void TF_Erro::Copiarinformaestcnicas1Click() {
     ui::copyToClipboard(supportText());
 }
 
-void ProcessarContabilizacaoInconsistencia(QWidget* parent) {
+QString mensagemErro(const QString& rawText) {
+    db::Query q;
+    q.setSql({QStringLiteral("select korva.pkg_erro.mensagem_erro(:1) mensagem from dual")});
+    q.paramByName(QStringLiteral("1")).setAsString(rawText);
+    q.open();
+    return q.fieldByName(QStringLiteral("mensagem")).asString();
+}
+
+void gravaInconsistencia() {
     runBlock({QStringLiteral("BEGIN"),
               QStringLiteral("  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;"),
               QStringLiteral("END;")});
-    const QStringList cleanUp = {
-        QStringLiteral("BEGIN"),
-        QStringLiteral("  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"),
-        QStringLiteral("  DELETE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;"),
-        QStringLiteral("END;")};
+}
+
+void zeraInconsistencia() {
+    runBlock({QStringLiteral("BEGIN"),
+              QStringLiteral("  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"),
+              QStringLiteral("  DELETE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;"),
+              QStringLiteral("END;")});
+}
+
+void ProcessarContabilizacaoInconsistencia(QWidget* parent) {
+    gravaInconsistencia();
     try {
         auto window = std::make_unique<TF_ProcessarContabilizacaoInconsistencia>(parent);
         window->Q_Inconsistencia->close();
@@ -153,8 +163,8 @@ void ProcessarContabilizacaoInconsistencia(QWidget* parent) {
         if (!window->Q_Inconsistencia->isEmpty())
             ui::execModal(window.get());
     } catch (...) {
-        runBlock(cleanUp);
+        zeraInconsistencia();
         throw;
     }
-    runBlock(cleanUp);
+    zeraInconsistencia();
 }

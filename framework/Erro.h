@@ -50,3 +50,11 @@ private:
 // The accounting path: the host records the inconsistencies, the list is shown when it has
 // rows, and the host's table is emptied whatever happened.
 void ProcessarContabilizacaoInconsistencia(QWidget* parent = nullptr);
+
+// The message the host gives the user for a raw failure text (may be several lines).
+// Failures go on to the caller.
+QString mensagemErro(const QString& rawText);
+// The host's accounting inconsistencies of the session's company: recorded into
+// KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO, and that table emptied again.
+void gravaInconsistencia();
+void zeraInconsistencia();

@@ -8,6 +8,13 @@
 
 #include <QVBoxLayout>
 
+QStringList inconsistenciaSql() {
+    return {QStringLiteral("select i.*,"),
+            QStringLiteral("       substr(i.descricao_erro, 1, 250) descricao"),
+            QStringLiteral("  from korva_fis.inconsistencia_contabilizacao i"),
+            QStringLiteral("order by i.data,"), QStringLiteral("         i.especie")};
+}
+
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent)
     : TF_Single_Form5(parent) {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
@@ -19,11 +26,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     fw::onClick(B_Imprime, this, [this] { B_ImprimeClick(); });
 
     Q_Inconsistencia = new db::Query(this, QStringLiteral("Q_Inconsistencia"));
-    Q_Inconsistencia->setSql({QStringLiteral("select i.*,"),
-                              QStringLiteral("       substr(i.descricao_erro, 1, 250) descricao"),
-                              QStringLiteral("  from korva_fis.inconsistencia_contabilizacao i"),
-                              QStringLiteral("order by i.data,"),
-                              QStringLiteral("         i.especie")});
+    Q_Inconsistencia->setSql(inconsistenciaSql());
     DS_Inconsistencia = new db::DataSource(this, QStringLiteral("DS_Inconsistencia"));
     DS_Inconsistencia->setDataSet(Q_Inconsistencia);
 

@@ -2,6 +2,7 @@
 
 #include "framework/BaseForms.h"
 
+#include <QStringList>
 #include <functional>
 
 namespace db {
@@ -11,6 +12,9 @@ class Query;
 namespace ui {
 class GridPanel;
 }
+
+// The statement of the list below.
+QStringList inconsistenciaSql();
 
 // The list of accounting inconsistencies the host recorded, shown when an online accounting
 // failure reaches the error dialog.

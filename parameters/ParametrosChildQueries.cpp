@@ -306,4 +306,9 @@ QStringList validaCategoriaAtivaSql() {
             "where sequencial_categoria_entrada = :sequencial_categoria_entrada"};
 }
 
+QStringList visualizaHistoricoSql() {
+    return {"SELECT /*PRG #6101*/ h.valor_n visualiza", "  FROM korva_fis.parametro_contabil h",
+            " WHERE h.nome ='p$_visualiza_historico_titulo_pagar'"};
+}
+
 } // namespace parametros

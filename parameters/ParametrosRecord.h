@@ -134,6 +134,9 @@ QStringList empresaSql();              // Q_Empresa
 QStringList empenhoSql();              // Q_Empenho
 QStringList validaCategoriaAtivaSql(); // Q_validaCategoriaAtiva
 
+// Whether the editor shows the accounting history of payable titles (1 shows it).
+QStringList visualizaHistoricoSql();
+
 // A query of a sub-grid of the editor, with its own cached updates.
 struct ChildQuery {
     QString name;

@@ -3,6 +3,7 @@
 // are rows of the lookup table; the two sub-grids write to their own host tables at once.
 #include "module/ControlState.h"
 #include "module/DbRoutines.h"
+#include "parameters/ParametrosRecord.h"
 #include "parameters/screens/EditorUnit.h"
 #include "parameters/screens/ParametrosCompraGadoDetalhe.h"
 #include "platform/db/DataSource.h"
@@ -258,9 +259,7 @@ private:
 
     static void showHistoryPanel(TF_ParametrosCompraGadoDetalhe& e) {
         db::Query q;
-        q.setSql({QStringLiteral("SELECT /*PRG #6101*/ h.valor_n visualiza"),
-                  QStringLiteral("  FROM korva_fis.parametro_contabil h"),
-                  QStringLiteral(" WHERE h.nome ='p$_visualiza_historico_titulo_pagar'")});
+        q.setSql(visualizaHistoricoSql());
         q.open();
         const bool visible = !q.isEmpty() && !q.field(0).isNull() && q.field(0).asFloat() == 1;
         e.control(QStringLiteral("panelHistorico"))->setVisible(visible);
