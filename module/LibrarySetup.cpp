@@ -1,6 +1,7 @@
 #include "module/LibrarySetup.h"
 
 #include "framework/Erro.h"
+#include "framework/report/ReportSeams.h"
 #include "framework/search/PesquisaGlobal.h"
 #include "framework/search/PesquisaGlobal2.h"
 #include "framework/search/PesquisaGlobal5.h"
@@ -18,6 +19,7 @@ template <typename T> QObject* create(QWidget* owner) {
 } // namespace
 
 ModuleApplication::Setup librarySetup() {
+    fw::installReportSeams();
     ModuleApplication::Setup setup;
     // Creation order of the module-wide objects; an entry without a factory is not built yet.
     setup.objects = {

@@ -16,6 +16,7 @@ struct HostOptions {
     bool noDelete = false;
     bool modal = true;
     QString screenshotFile;
+    QString printListingFile;
     bool dumpTree = false;
     bool vnc = false;
     bool verbose = false;
@@ -30,3 +31,4 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
 // picks the window system).
 bool wantsVnc(int argc, char** argv);
 bool wantsScreenshot(int argc, char** argv);
+bool wantsListing(int argc, char** argv);
