@@ -31,8 +31,7 @@ namespace {
 
 constexpr int kRows = 10000;
 constexpr int kColumnWidth = 60; // ten columns fit a portrait page
-const char* const kColumns[] = {"n",  "valor", "nome", "data", "c5",
-                                "c6", "c7",    "c8",   "c9",   "c10"};
+const char* const kColumns[] = {"n", "valor", "nome", "data", "c5", "c6", "c7", "c8", "c9", "c10"};
 
 void fill(db::Connection& c) {
     c.execNative("CREATE TABLE listagem (n INTEGER PRIMARY KEY, valor NUMERIC(12,2), "
@@ -42,10 +41,10 @@ void fill(db::Connection& c) {
         "SELECT i, i * 1.25, 'Empresa ' || i, %1, 'A' || i, i % 97, 'B' || i, i / 7.0, "
         "'C' || i, 'D' || i";
     if (c.engine() == db::Engine::PostgreSQL)
-        c.execNative(QString("INSERT INTO listagem " + select +
-                             " FROM generate_series(1, %2) AS g(i)")
-                         .arg("TIMESTAMP '2026-03-02 00:00:00'")
-                         .arg(kRows));
+        c.execNative(
+            QString("INSERT INTO listagem " + select + " FROM generate_series(1, %2) AS g(i)")
+                .arg("TIMESTAMP '2026-03-02 00:00:00'")
+                .arg(kRows));
     else
         c.execNative(QString("WITH RECURSIVE g(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM g "
                              "WHERE i < %2) INSERT INTO listagem " +
@@ -159,15 +158,14 @@ void plainPainterPdf(benchmark::State& state, db::Engine engine) {
     const QList<report::Element*> titles = listing.ColumnHeaderBand->elements();
     const report::PageSetup page = listing.page;
     const double top = page.topMargin + listing.QRBand2->height + listing.ColumnHeaderBand->height;
-    const double bottom =
-        page.paperSize().height() - page.bottomMargin - listing.QRBand4->height;
+    const double bottom = page.paperSize().height() - page.bottomMargin - listing.QRBand4->height;
     const double rowHeight = listing.DetailBand->height;
     const int perPage = int((bottom - top) / rowHeight);
     int pages = 0;
     for (auto _ : state) {
         QPdfWriter writer(path);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0)));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter p(&writer);
         const double scale = writer.resolution() / report::kUnitsPerInch;
         p.scale(scale, scale);

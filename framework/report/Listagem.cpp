@@ -91,26 +91,26 @@ bool buildListing(report::Report& listing, report::Band& columnHeader, report::B
             continue;
         const ui::GridColumn& column = columns[i];
         const double width = columnWidth(*grid, i);
-        const double left =
-            columnHeader.elements().isEmpty() ? kFirstLeft : columnHeader.rightmostEdge() + kColumnGap;
+        const double left = columnHeader.elements().isEmpty()
+                                ? kFirstLeft
+                                : columnHeader.rightmostEdge() + kColumnGap;
 
-        auto* title = columnHeader.add<report::Label>(QStringLiteral("L_") + column.fieldName,
-                                                      grid->model()
-                                                          ->headerData(i, Qt::Horizontal)
-                                                          .toString());
+        auto* title = columnHeader.add<report::Label>(
+            QStringLiteral("L_") + column.fieldName,
+            grid->model()->headerData(i, Qt::Horizontal).toString());
         title->setGeometry(left, 3, width, 14);
         title->font = report::defaultFont(8, true);
-        auto* text = detail.add<report::DataText>(QStringLiteral("T_") + column.fieldName,
-                                                  column.fieldName);
+        auto* text =
+            detail.add<report::DataText>(QStringLiteral("T_") + column.fieldName, column.fieldName);
         text->setGeometry(left, 1, width, 14);
         text->displayFormat = column.displayFormat;
-        const auto [titleAlign, textAlign] =
-            alignmentsOf(*grid, i, data->isOpen() ? data->findField(column.fieldName) : nullptr,
-                         rules.align);
+        const auto [titleAlign, textAlign] = alignmentsOf(
+            *grid, i, data->isOpen() ? data->findField(column.fieldName) : nullptr, rules.align);
         title->alignment = titleAlign | Qt::AlignVCenter;
         text->alignment = textAlign | Qt::AlignVCenter;
 
-        if (text->right() > detail.width() && listing.page.orientation == report::Orientation::Portrait) {
+        if (text->right() > detail.width() &&
+            listing.page.orientation == report::Orientation::Portrait) {
             listing.page.orientation = report::Orientation::Landscape;
             for (report::Element* item : rightEdgeItems)
                 item->geometry.translate(kLandscapeShift, 0);

@@ -1,8 +1,8 @@
 #include "framework/report/RelatorioInconsistencia.h"
 
 #include "framework/ProcessarContabilizacaoInconsistencia.h"
-#include "platform/report/Document.h"
 #include "platform/db/Query.h"
+#include "platform/report/Document.h"
 #include "platform/report/Painter.h"
 
 namespace {
@@ -16,9 +16,9 @@ struct Column {
 
 // The columns of the list; the description takes the rest of the line and grows downwards.
 const Column kColumns[] = {
-    {"CODIGO_EMPRESA", "Empresa", 0, 50},  {"DATA", "Data", 56, 66},
-    {"CHAVE", "Chave", 128, 90},           {"ESPECIE", "Espécie", 224, 50},
-    {"DOCUMENTO", "Documento", 280, 84},   {"DESCRICAO_ERRO", "Descrição", 370, 0},
+    {"CODIGO_EMPRESA", "Empresa", 0, 50}, {"DATA", "Data", 56, 66},
+    {"CHAVE", "Chave", 128, 90},          {"ESPECIE", "Espécie", 224, 50},
+    {"DOCUMENTO", "Documento", 280, 84},  {"DESCRICAO_ERRO", "Descrição", 370, 0},
 };
 
 report::Label* label(report::Band* band, const QString& name, const QString& text, double left,
@@ -64,8 +64,8 @@ RelatorioInconsistencia::RelatorioInconsistencia(TF_ProcessarContabilizacaoIncon
     label(PageFooter, QStringLiteral("L_Sistema"),
           QStringLiteral("Korva - Sistemas Corporativos - RB"), 0, 5, 260);
     label(PageFooter, QStringLiteral("L_Emissao"), QStringLiteral("Emissão:"), 460, 5, 52);
-    auto* date = PageFooter->add<report::SysData>(QStringLiteral("S_Emissao"),
-                                                  report::SysData::Data::Date);
+    auto* date =
+        PageFooter->add<report::SysData>(QStringLiteral("S_Emissao"), report::SysData::Data::Date);
     date->setGeometry(514, 5, 80, 14);
     label(PageFooter, QStringLiteral("L_Pagina"), QStringLiteral("Pag.:"), 610, 5, 30);
     auto* pageNumber = PageFooter->add<report::SysData>(QStringLiteral("S_Pagina"),

@@ -17,7 +17,8 @@ constexpr int kSettleMs = 300;
 } // namespace
 
 ListingPrinter::ListingPrinter(QString pdfFile, Tell say, Tell tell, QObject* parent)
-    : QObject(parent), pdfFile_(pdfFile.isEmpty() ? QString() : QFileInfo(pdfFile).absoluteFilePath()),
+    : QObject(parent),
+      pdfFile_(pdfFile.isEmpty() ? QString() : QFileInfo(pdfFile).absoluteFilePath()),
       say_(std::move(say)), tell_(std::move(tell)) {
     if (active())
         qApp->installEventFilter(this);

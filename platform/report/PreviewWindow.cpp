@@ -112,9 +112,9 @@ void PreviewWindow::buildToolBar() {
     };
     B_Sair = button("B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
                     QStyle::SP_DialogCloseButton, [this] { close(); });
-    B_Imprime = button("B_Imprime", QStringLiteral("&Imprime"),
-                       QStringLiteral("Imprimir o relatório"), QStyle::SP_FileIcon,
-                       [this] { print(); });
+    B_Imprime =
+        button("B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"),
+               QStyle::SP_FileIcon, [this] { print(); });
     B_SalvarPdf = button("B_SalvarPdf", QStringLiteral("Salvar &PDF"),
                          QStringLiteral("Salvar o relatório em um arquivo PDF"),
                          QStyle::SP_DialogSaveButton, [this] { savePdf(); });
@@ -166,14 +166,15 @@ void PreviewWindow::buildMenu() {
     };
     Imprime1 = item("Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P),
                     [this] { print(); });
-    SalvarPdf1 = item("SalvarPdf1", QStringLiteral("Salvar PDF"), QKeySequence(),
-                      [this] { savePdf(); });
-    Irparapgina1 =
-        item("Irparapgina1", QStringLiteral("Ir para página ..."),
-             QKeySequence(Qt::CTRL | Qt::Key_G), [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
+    SalvarPdf1 =
+        item("SalvarPdf1", QStringLiteral("Salvar PDF"), QKeySequence(), [this] { savePdf(); });
+    Irparapgina1 = item("Irparapgina1", QStringLiteral("Ir para página ..."),
+                        QKeySequence(Qt::CTRL | Qt::Key_G),
+                        [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
     Zoom1 = item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                  [this] { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); });
-    Sair1 = item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), [this] { close(); });
+    Sair1 =
+        item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), [this] { close(); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });

@@ -31,7 +31,8 @@ double lineHeight(const QFont& font) {
 QStringList wrapText(const QString& text, const QFont& font, double width) {
     QStringList lines;
     QString normalised = text;
-    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString& paragraph : normalised.split(QLatin1Char('\n'))) {
         if (paragraph.isEmpty()) {
             lines.append(QString());

@@ -43,7 +43,8 @@ TEST(ListingThroughTheHost, PrintPreviewsTheParametersListingAndSavesItAsPdf) {
     const QString pdf = dir.filePath("parametros.pdf");
     const HostRun r = runHost({"--db", url, "--print-listing", pdf, "--verbose"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("listing preview \"Listagem Parâmetros\" shown")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("listing preview \"Listagem Parâmetros\" shown"))
+        << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("LibExit done"));
     ASSERT_TRUE(QFileInfo::exists(pdf));
 
@@ -53,7 +54,7 @@ TEST(ListingThroughTheHost, PrintPreviewsTheParametersListingAndSavesItAsPdf) {
     EXPECT_TRUE(text.contains("Página: 1"));
     auto conn = db::Connection::open(url);
     auto rows = conn->select("SELECT e.codigo_empresa, e.razao_social FROM korva_pec.parametros p "
-                            "JOIN korva_fis.empresa e ON e.codigo_empresa = p.codigo_empresa");
+                             "JOIN korva_fis.empresa e ON e.codigo_empresa = p.codigo_empresa");
     ASSERT_FALSE(rows.isEmpty());
     for (const QVariantList& row : rows)
         EXPECT_TRUE(text.contains(row[1].toString())) << row[1].toString().toStdString();

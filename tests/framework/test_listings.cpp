@@ -100,7 +100,7 @@ struct ListingCase {
     fw::ListingGrid kind;
     QList<std::tuple<const char*, int, bool>> columns; // field, width, visible
     Orientation orientation;
-    QList<QPair<QString, double>> kept;                // field, left
+    QList<QPair<QString, double>> kept; // field, left
     QList<Alignments> alignments;
 };
 
@@ -433,12 +433,12 @@ TEST_F(ListingDb, TheInconsistenciesReportGoesStraightToThePrinter) {
     const QString longText = QStringLiteral("Conta contábil do fornecedor não informada ") +
                              QString(QStringLiteral("no cadastro da entidade. ")).repeated(12) +
                              QStringLiteral("FIM");
-    conn->exec(QStringLiteral(
-                   "INSERT INTO korva_fis.inconsistencia_contabilizacao (codigo_empresa, data, "
-                   "chave, especie, documento, descricao_erro) VALUES (1, :d, 'NFE-000123', "
-                   "'NFE', '000123', :t)"),
-               {{QStringLiteral("d"), QDateTime(QDate(2026, 3, 2), QTime(0, 0))},
-                {QStringLiteral("t"), longText}});
+    conn->exec(
+        QStringLiteral("INSERT INTO korva_fis.inconsistencia_contabilizacao (codigo_empresa, data, "
+                       "chave, especie, documento, descricao_erro) VALUES (1, :d, 'NFE-000123', "
+                       "'NFE', '000123', :t)"),
+        {{QStringLiteral("d"), QDateTime(QDate(2026, 3, 2), QTime(0, 0))},
+         {QStringLiteral("t"), longText}});
     TF_ProcessarContabilizacaoInconsistencia window;
     window.Q_Inconsistencia->open();
     const QString path = dir.filePath(QStringLiteral("inconsistencias.pdf"));
@@ -453,14 +453,13 @@ TEST_F(ListingDb, TheInconsistenciesReportGoesStraightToThePrinter) {
     const QString text = pdfText(path);
     const QString today = window.sPeriodoContabil.left(10);
     for (const QString& expected :
-         {QStringLiteral("Relação Inconsistências Contabilização"),
-          QStringLiteral("Empresa:"), window.sEmpresaContabil,
-          QStringLiteral("Período:"), today + QStringLiteral(" a ") + today,
-          QStringLiteral("Empresa"), QStringLiteral("Data"), QStringLiteral("Chave"),
-          QStringLiteral("Espécie"), QStringLiteral("Documento"), QStringLiteral("Descrição"),
-          QStringLiteral("02/03/2026"), QStringLiteral("NFE-000123"), QStringLiteral("FIM"),
-          QStringLiteral("Korva - Sistemas Corporativos - RB"), QStringLiteral("Emissão:"),
-          QStringLiteral("Pag.: 1")})
+         {QStringLiteral("Relação Inconsistências Contabilização"), QStringLiteral("Empresa:"),
+          window.sEmpresaContabil, QStringLiteral("Período:"),
+          today + QStringLiteral(" a ") + today, QStringLiteral("Empresa"), QStringLiteral("Data"),
+          QStringLiteral("Chave"), QStringLiteral("Espécie"), QStringLiteral("Documento"),
+          QStringLiteral("Descrição"), QStringLiteral("02/03/2026"), QStringLiteral("NFE-000123"),
+          QStringLiteral("FIM"), QStringLiteral("Korva - Sistemas Corporativos - RB"),
+          QStringLiteral("Emissão:"), QStringLiteral("Pag.: 1")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
                                              << text.toStdString();
     EXPECT_FALSE(window.sEmpresaContabil.isEmpty());

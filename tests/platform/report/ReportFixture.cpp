@@ -22,9 +22,10 @@ void ReportDb::TearDown() {
 
 void ReportDb::fillLines(int n) {
     if (session->engine() == db::Engine::PostgreSQL)
-        session->execNative(QStringLiteral("INSERT INTO linha SELECT i, 'G' || ((i - 1) / 10), "
-                                           "'Linha ' || i, i * 1.5 FROM generate_series(1, %1) g(i)")
-                                .arg(n));
+        session->execNative(
+            QStringLiteral("INSERT INTO linha SELECT i, 'G' || ((i - 1) / 10), "
+                           "'Linha ' || i, i * 1.5 FROM generate_series(1, %1) g(i)")
+                .arg(n));
     else
         session->execNative(
             QStringLiteral("WITH RECURSIVE g(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM g WHERE "

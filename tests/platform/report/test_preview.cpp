@@ -78,12 +78,10 @@ TEST_F(PreviewTest, ShowsTheFirstPageAtOnceWithItsControls) {
     EXPECT_EQ(PreviewWindow::zoomEntries(),
               QStringList({"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%",
                            "50%", "75%", "100%", "150%"}));
-    const QList<QPair<QString, QString>> buttons = {{"B_Sair", "Fechar a janela"},
-                                                    {"B_Imprime", "Imprimir o relatório"},
-                                                    {"B_Primeira", "Primeira página"},
-                                                    {"B_Anterior", "Página anterior"},
-                                                    {"B_Proxima", "Próxima página"},
-                                                    {"B_Ultima", "Última página"}};
+    const QList<QPair<QString, QString>> buttons = {
+        {"B_Sair", "Fechar a janela"},     {"B_Imprime", "Imprimir o relatório"},
+        {"B_Primeira", "Primeira página"}, {"B_Anterior", "Página anterior"},
+        {"B_Proxima", "Próxima página"},   {"B_Ultima", "Última página"}};
     for (const auto& [name, hint] : buttons) {
         auto* b = window.findChild<QToolButton*>(name);
         ASSERT_TRUE(b) << name.toStdString();

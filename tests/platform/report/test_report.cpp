@@ -120,10 +120,10 @@ TEST_F(ReportDb, GroupHeadersAndASubReportPerRow) {
     Document doc(r);
     ASSERT_EQ(doc.pageCount(), 1);
     const QStringList texts = doc.page(1)->texts();
-    const QStringList expected = {
-        "G0",     "Linha 1", "Impostos", "ICMS",    "PIS",      "Linha 2",  "Linha 3",
-        "Linha 4", "Linha 5", "Linha 6", "Linha 7", "Linha 8",  "Linha 9",  "Linha 10",
-        "G1",     "Linha 11", "Impostos", "COFINS", "Linha 12"};
+    const QStringList expected = {"G0",       "Linha 1",  "Impostos", "ICMS",     "PIS",
+                                  "Linha 2",  "Linha 3",  "Linha 4",  "Linha 5",  "Linha 6",
+                                  "Linha 7",  "Linha 8",  "Linha 9",  "Linha 10", "G1",
+                                  "Linha 11", "Impostos", "COFINS",   "Linha 12"};
     EXPECT_EQ(texts, expected);
     // The sub-report's rows sit below their line, indented by the sub-report's left.
     const Page& page = *doc.page(1);
@@ -139,9 +139,10 @@ TEST_F(ReportDb, GroupHeadersAndASubReportPerRow) {
 }
 
 TEST_F(ReportDb, AGrowingTextMakesItsBandTaller) {
-    session->execNative(QStringLiteral(
-        "INSERT INTO linha VALUES (1, 'G', 'curto', 1), (2, 'G', '%1', 2), (3, 'G', 'fim', 3)")
-                            .arg(QString(QStringLiteral("palavra ")).repeated(40)));
+    session->execNative(
+        QStringLiteral(
+            "INSERT INTO linha VALUES (1, 'G', 'curto', 1), (2, 'G', '%1', 2), (3, 'G', 'fim', 3)")
+            .arg(QString(QStringLiteral("palavra ")).repeated(40)));
     auto lines = linesQuery();
     Report r;
     r.dataSet = lines.get();

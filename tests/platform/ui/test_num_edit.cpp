@@ -53,8 +53,8 @@ Key ctrl(Qt::Key k) {
 struct KeyCase {
     const char* name;
     const char* text;
-    int caret;         // where the caret is (or the selection starts)
-    int selection;     // characters selected after the caret
+    int caret;     // where the caret is (or the selection starts)
+    int selection; // characters selected after the caret
     Key typed;
     int decimals;
     const char* after; // expected text
@@ -79,25 +79,24 @@ const KeyCase kKeyCases[] = {
     {"minus at the start of a negative", "-12", 0, 0, key(Qt::Key_Minus), 2, "12", 0, false},
     {"digit after the sign", "-12", 1, 0, key(Qt::Key_5), 2, "-512", 2, false},
     {"second separator moves the caret", "12,50", 1, 0, key(Qt::Key_Comma), 2, "12,50", 3, false},
-    {"separator cuts the digits beyond the decimals", "12345", 1, 0, key(Qt::Key_Comma), 2,
-     "1,23", 2, false},
+    {"separator cuts the digits beyond the decimals", "12345", 1, 0, key(Qt::Key_Comma), 2, "1,23",
+     2, false},
     {"separator where the decimals fit", "1234", 2, 0, key(Qt::Key_Comma), 2, "12,34", 3, false},
     {"separator replaces a whole selection", "12,50", 0, 5, key(Qt::Key_Comma), 2, ",", 1, false},
     {"decimal typed while incomplete", "12,5", 4, 0, key(Qt::Key_6), 2, "12,56", 5, false},
-    {"decimals complete: refused at the end", "12,56", 5, 0, key(Qt::Key_7), 2, "12,56", 5,
-     true},
-    {"decimals complete: backspace at the end", "12,56", 5, 0, key(Qt::Key_Backspace), 2, "12,5",
-     4, false},
-    {"decimals complete: a digit among them pushes the last out", "12,56", 3, 0, key(Qt::Key_9),
-     2, "12,95", 4, false},
-    {"decimals complete: the integer part still grows", "12,56", 1, 0, key(Qt::Key_9), 2,
-     "192,56", 2, false},
+    {"decimals complete: refused at the end", "12,56", 5, 0, key(Qt::Key_7), 2, "12,56", 5, true},
+    {"decimals complete: backspace at the end", "12,56", 5, 0, key(Qt::Key_Backspace), 2, "12,5", 4,
+     false},
+    {"decimals complete: a digit among them pushes the last out", "12,56", 3, 0, key(Qt::Key_9), 2,
+     "12,95", 4, false},
+    {"decimals complete: the integer part still grows", "12,56", 1, 0, key(Qt::Key_9), 2, "192,56",
+     2, false},
     {"decimals complete: a selection is replaced", "12,56", 3, 2, key(Qt::Key_7), 2, "12,7", 4,
      false},
     {"copy among complete decimals keeps the text", "12,56", 4, 0, ctrl(Qt::Key_C), 2, "12,56", 4,
      false},
-    {"paste at the end of complete decimals refused", "12,56", 5, 0, ctrl(Qt::Key_V), 2, "12,56",
-     5, true},
+    {"paste at the end of complete decimals refused", "12,56", 5, 0, ctrl(Qt::Key_V), 2, "12,56", 5,
+     true},
     {"other control keys refused", "12", 2, 0, ctrl(Qt::Key_Z), 2, "12", 2, true},
     {"Enter types nothing", "12", 2, 0, key(Qt::Key_Return), 2, "12", 2, false},
 };
@@ -138,9 +137,16 @@ TEST_F(NumEditTest, ReadingTheValue) {
         double value;
     };
     const Case cases[] = {
-        {"1.234,56", 1234.56}, {"1234,56", 1234.56}, {"-1.234,5", -1234.5}, {"abc", 0},
-        {"", 0},               {"-", 0},             {"12,3,4", 12.34},     {"x7y", 7},
-        {"-0,00", 0},          {"0012", 12},
+        {"1.234,56", 1234.56},
+        {"1234,56", 1234.56},
+        {"-1.234,5", -1234.5},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {"12,3,4", 12.34},
+        {"x7y", 7},
+        {"-0,00", 0},
+        {"0012", 12},
     };
     TNumEdit edit;
     for (const Case& c : cases) {
