@@ -5,6 +5,7 @@
 #include "bench/BenchDatabase.h"
 #include "bench/RatioReporter.h"
 #include "framework/report/Listagem.h"
+#include "host/db/HostDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -18,8 +19,10 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -63,6 +66,17 @@ bool useEngine(db::Engine engine) {
         if (url.isEmpty())
             return false;
         s = db::Connection::open(url);
+        // The host database, with the company's logo the listing's header reads.
+        hostdb::createOrUpgrade(*s);
+        hostdb::loadDemoData(*s);
+        hostdb::setSessionCompany(*s, 1);
+        QImage logo(320, 100, QImage::Format_RGB32);
+        logo.fill(Qt::darkRed);
+        QByteArray png;
+        QBuffer buffer(&png);
+        logo.save(&buffer, "PNG");
+        s->exec("UPDATE korva_fis.empresa SET logotipo = :l WHERE codigo_empresa = 1",
+                {{"l", png}});
         fill(*s);
     }
     if (!dataBase)
@@ -97,6 +111,7 @@ void firstPageShown(benchmark::State& state, db::Engine engine) {
     }
     ui::ScriptedModalRunner runner;
     int ready = 0;
+    bool logo = false;
     for (auto _ : state) {
         Browse browse;
         QElapsedTimer clock;
@@ -110,11 +125,14 @@ void firstPageShown(benchmark::State& state, db::Engine engine) {
             benchmark::DoNotOptimize(preview.ppViewer1->viewport()->grab());
             state.SetIterationTime(clock.nsecsElapsed() / 1e9);
             ready = preview.document()->pagesReady();
+            logo = !listing.QRImage1->picture.isNull();
         });
         preview.preview(listing);
     }
     if (ready > 2)
         state.SkipWithError("more than the first page was laid out before it was shown");
+    if (!logo)
+        state.SkipWithError("the company's logo was not read");
     state.counters["pages_laid_out_when_shown"] = ready;
 }
 
@@ -224,6 +242,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    hostdb::registerSqliteServices();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"wholePdf/sqlite", "plainPainterPdf/sqlite"},
                             {"wholePdf/postgresql", "plainPainterPdf/postgresql"}});
