@@ -1,6 +1,7 @@
 #include "library/LibrarySetup.h"
 
 #include "framework/Erro.h"
+#include "framework/report/ReportSeams.h"
 #include "framework/search/PesquisaGlobal.h"
 #include "framework/search/PesquisaGlobal2.h"
 #include "framework/search/PesquisaGlobal5.h"
@@ -22,6 +23,7 @@ template <typename T> QWidget* newScreen(QWidget* owner) {
 } // namespace
 
 ModuleApplication::Setup librarySetup() {
+    fw::installReportSeams();
     ModuleApplication::Setup setup;
     // Creation order of the module-wide objects; an entry without a factory is not built yet.
     setup.objects = {

@@ -14,6 +14,19 @@ bool readWholeNumber(const QString& text, int& out) {
 
 } // namespace
 
+<<<<<<< HEAD
+=======
+bool wantsVnc(int argc, char** argv) {
+    return hasFlag(argc, argv, "--vnc");
+}
+bool wantsScreenshot(int argc, char** argv) {
+    return hasFlag(argc, argv, "--screenshot");
+}
+bool wantsListing(int argc, char** argv) {
+    return hasFlag(argc, argv, "--print-listing");
+}
+
+>>>>>>> report
 std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QString& message,
                                             bool& isHelp) {
     QCommandLineParser p;
@@ -40,13 +53,18 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
     const QCommandLineOption nonModal("non-modal", "Opens the routine without waiting for it.");
     const QCommandLineOption screenshot(
         "screenshot", "Renders the first window shown to a PNG file and exits.", "FILE");
+    const QCommandLineOption printListing(
+        "print-listing",
+        "Prints the listing of the first window shown into a PDF file and exits (no display or "
+        "printer needed).",
+        "FILE");
     const QCommandLineOption dumpTree(
         "dump-tree", "Prints the object tree of the first window shown (name, class, text).");
     const QCommandLineOption vnc("vnc", "Serves the windows over VNC (port 5900) instead of a "
                                         "display.");
     const QCommandLineOption verbose("verbose", "Tells each step of the handshake on stderr.");
     p.addOptions({help, db, module, lang, company, user, noInsert, noUpdate, noDelete, nonModal,
-                  screenshot, dumpTree, vnc, verbose});
+                  screenshot, printListing, dumpTree, vnc, verbose});
 
     isHelp = false;
     if (!p.parse(arguments)) {
@@ -81,6 +99,11 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
     o.noDelete = p.isSet(noDelete);
     o.modal = !p.isSet(nonModal);
     o.screenshotFile = p.value(screenshot);
+    o.printListingFile = p.value(printListing);
+    if (!o.screenshotFile.isEmpty() && !o.printListingFile.isEmpty()) {
+        message = "--screenshot and --print-listing cannot be used together";
+        return std::nullopt;
+    }
     o.dumpTree = p.isSet(dumpTree);
     o.vnc = p.isSet(vnc);
     o.verbose = p.isSet(verbose);

@@ -2,6 +2,7 @@
 // session rows the module reads, and calls the module's three entry points in order.
 #include "host/app/FirstWindowWatcher.h"
 #include "host/app/HostOptions.h"
+#include "host/app/ListingPrinter.h"
 #include "host/db/HostDatabase.h"
 #include "library/EntryPoints.h"
 #include "platform/db/Connection.h"
@@ -30,7 +31,11 @@ enum Status {
     EntryPointMissing = 4,
     HandshakeFailed = 5,
     ScreenshotFailed = 6,
+<<<<<<< HEAD
     NoDisplay = 7,
+=======
+    ListingFailed = 7,
+>>>>>>> report
 };
 
 bool verbose = false;
@@ -163,6 +168,20 @@ struct EntryPoints {
 
 int main(int argc, char** argv) {
     db::keepFreedRowMemory();
+<<<<<<< HEAD
+=======
+    // The window system is chosen before the application object exists.
+    if (wantsVnc(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "vnc:size=1280x800:port=5900");
+    else if ((wantsScreenshot(argc, argv) || wantsListing(argc, argv)) &&
+             qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+             qEnvironmentVariableIsEmpty("DISPLAY") &&
+             qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("korva-host"));
+
+>>>>>>> report
     QString message;
     bool isHelp = false;
     const std::optional<HostOptions> options =
@@ -272,6 +291,7 @@ int main(int argc, char** argv) {
 
     // 3. The routine.
     FirstWindowWatcher watcher(o.screenshotFile, o.dumpTree);
+    ListingPrinter listing(o.printListingFile, say, tell);
     entry.openRoutine(0, o.modal ? 1 : 0);
     tell(QStringLiteral("Ex_F_ParametrosCompraGado returned"));
     if (!o.modal) {
@@ -285,5 +305,7 @@ int main(int argc, char** argv) {
     tell(QStringLiteral("LibExit done"));
     library.unload();
     conn.reset();
+    if (listing.active() && !listing.succeeded())
+        return ListingFailed;
     return watcher.succeeded() ? Ok : ScreenshotFailed;
 }

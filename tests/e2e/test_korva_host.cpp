@@ -133,7 +133,7 @@ TEST_F(KorvaHostTest, BadOptionsAndHelp) {
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option :
          {"--db", "--lang", "--company", "--user", "--no-insert", "--no-update", "--no-delete",
-          "--non-modal", "--screenshot", "--vnc"})
+          "--non-modal", "--screenshot", "--print-listing", "--vnc"})
         EXPECT_TRUE(r.out.contains(option)) << option;
 }
 

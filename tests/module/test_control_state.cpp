@@ -4,6 +4,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/NumEdit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -12,13 +13,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-
-// A numeric edit derived from the text edit, as the framework's is.
-class TNumEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    using QLineEdit::QLineEdit;
-};
 
 class DerivedDBEdit : public ui::DBEdit {
     Q_OBJECT

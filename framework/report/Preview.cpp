@@ -1,0 +1,12 @@
+#include "framework/report/Preview.h"
+
+TF_Preview::TF_Preview(QWidget* owner) : report::PreviewWindow(owner) {
+    setObjectName(QStringLiteral("F_Preview"));
+    setWindowTitle(QStringLiteral("Visualização"));
+    setInitialZoom(PageWidth);
+    setWindowState(Qt::WindowMaximized);
+}
+
+int TF_Preview::Execute(report::Report& Report) {
+    return preview(Report);
+}
