@@ -14,19 +14,6 @@ bool readWholeNumber(const QString& text, int& out) {
 
 } // namespace
 
-<<<<<<< HEAD
-=======
-bool wantsVnc(int argc, char** argv) {
-    return hasFlag(argc, argv, "--vnc");
-}
-bool wantsScreenshot(int argc, char** argv) {
-    return hasFlag(argc, argv, "--screenshot");
-}
-bool wantsListing(int argc, char** argv) {
-    return hasFlag(argc, argv, "--print-listing");
-}
-
->>>>>>> report
 std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QString& message,
                                             bool& isHelp) {
     QCommandLineParser p;
@@ -115,8 +102,8 @@ WindowSystem chooseWindowSystem(const HostOptions& o, bool hasDisplay) {
         return {"vnc:size=1280x800:port=5900", {}};
     if (hasDisplay)
         return {};
-    // A picture or the object tree is made without anybody looking at the window.
-    if (!o.screenshotFile.isEmpty() || o.dumpTree)
+    // A picture, a listing or the object tree is made without anybody looking at the window.
+    if (!o.screenshotFile.isEmpty() || !o.printListingFile.isEmpty() || o.dumpTree)
         return {"offscreen", {}};
     return {{},
             QStringLiteral("no display to show the windows on (DISPLAY is not set): use --vnc to "

@@ -28,7 +28,6 @@ struct HostOptions {
 std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QString& message,
                                             bool& isHelp);
 
-<<<<<<< HEAD
 // The window system the options need, decided before the application object exists (creating
 // it connects to the display).
 struct WindowSystem {
@@ -37,10 +36,3 @@ struct WindowSystem {
 };
 // `hasDisplay`: an X or Wayland display is named in the environment, or QT_QPA_PLATFORM is set.
 WindowSystem chooseWindowSystem(const HostOptions& options, bool hasDisplay);
-=======
-// Whether the arguments ask for VNC (read before the application object exists, because it
-// picks the window system).
-bool wantsVnc(int argc, char** argv);
-bool wantsScreenshot(int argc, char** argv);
-bool wantsListing(int argc, char** argv);
->>>>>>> report

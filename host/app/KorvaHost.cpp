@@ -31,11 +31,8 @@ enum Status {
     EntryPointMissing = 4,
     HandshakeFailed = 5,
     ScreenshotFailed = 6,
-<<<<<<< HEAD
     NoDisplay = 7,
-=======
-    ListingFailed = 7,
->>>>>>> report
+    ListingFailed = 8,
 };
 
 bool verbose = false;
@@ -168,20 +165,6 @@ struct EntryPoints {
 
 int main(int argc, char** argv) {
     db::keepFreedRowMemory();
-<<<<<<< HEAD
-=======
-    // The window system is chosen before the application object exists.
-    if (wantsVnc(argc, argv))
-        qputenv("QT_QPA_PLATFORM", "vnc:size=1280x800:port=5900");
-    else if ((wantsScreenshot(argc, argv) || wantsListing(argc, argv)) &&
-             qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-             qEnvironmentVariableIsEmpty("DISPLAY") &&
-             qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("korva-host"));
-
->>>>>>> report
     QString message;
     bool isHelp = false;
     const std::optional<HostOptions> options =

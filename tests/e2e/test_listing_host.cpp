@@ -66,7 +66,7 @@ TEST(ListingThroughTheHost, APathThatCannotBeWrittenIsToldAndFails) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("nao-existe/parametros.pdf");
     const HostRun r = runHost({"--db", testdb::freshHostUrl(), "--print-listing", pdf});
-    EXPECT_EQ(r.exitCode, 7) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 8) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("Não foi possível gravar o arquivo")) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(pdf));
 }
