@@ -57,9 +57,8 @@ void storeRolePasswordHash(db::Connection& conn) {
     const QString role = QStringLiteral("KORVA_USER");
     const QList<QVariantList> stored =
         conn.selectNative("SELECT salt, hash FROM " + table + " WHERE role = ?", {role});
-    if (!stored.isEmpty() &&
-        passwordHash(stored.first().value(0).toString(), password) ==
-            stored.first().value(1).toString())
+    if (!stored.isEmpty() && passwordHash(stored.first().value(0).toString(), password) ==
+                                 stored.first().value(1).toString())
         return;
     const QString salt = randomSalt();
     conn.execNative("DELETE FROM " + table + " WHERE role = ?", {role});

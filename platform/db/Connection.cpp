@@ -183,8 +183,8 @@ std::unique_ptr<Cursor> Connection::runNative(const QString& engineSql,
     beforeStatement();
     std::unique_ptr<Cursor> cursor(new Cursor(*this, false));
     ++statementCount_;
-    std::unique_ptr<ResultStream> result = session_->run(
-        driver_.rules().nativePlaceholders(engineSql), nativeValues(values), true);
+    std::unique_ptr<ResultStream> result =
+        session_->run(driver_.rules().nativePlaceholders(engineSql), nativeValues(values), true);
     cursor->rowsAffected_ = result->rowsAffected();
     if (!result->columns().empty())
         cursor->attach(std::move(result));

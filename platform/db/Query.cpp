@@ -122,9 +122,9 @@ void Query::close() {
 }
 
 void Query::execSql() {
-    rowsAffected_ =
-        connection().stream(sqlText(), [this](const QString& n) { return lookupParam(n); })
-            ->rowsAffected();
+    rowsAffected_ = connection()
+                        .stream(sqlText(), [this](const QString& n) { return lookupParam(n); })
+                        ->rowsAffected();
 }
 
 void Query::buildFields() {
@@ -499,9 +499,9 @@ void Query::runUpdate(const QStringList& statement, const Row& row) {
     const QString text = statement.join('\n');
     if (isOnlyComments(text))
         return;
-    rowsAffected_ =
-        connection().stream(text, [&](const QString& n) { return rowParam(row, n); })
-            ->rowsAffected();
+    rowsAffected_ = connection()
+                        .stream(text, [&](const QString& n) { return rowParam(row, n); })
+                        ->rowsAffected();
 }
 
 void Query::applyUpdates() {

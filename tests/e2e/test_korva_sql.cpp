@@ -52,8 +52,7 @@ TEST(KorvaSql, RowNumLimitsTheRowsAndDdlRunsOnHostTables) {
         {{"create table korva_pec.teste_console (codigo numeric(10))",
           "alter table korva_pec.teste_console add obs varchar(10)",
           "insert into korva_pec.teste_console (codigo, obs) values (7, 'sete')",
-          "select codigo, obs from korva_pec.teste_console",
-          "drop table korva_pec.teste_console"},
+          "select codigo, obs from korva_pec.teste_console", "drop table korva_pec.teste_console"},
          {"7\tsete"}},
     };
     for (const Case& k : cases) {

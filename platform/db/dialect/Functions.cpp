@@ -109,10 +109,10 @@ FunctionTable commonFunctions() {
 bool isRefusedFunction(const QString& upperName) {
     static const QSet<QString> s = [] {
         QSet<QString> names;
-        for (const char* f : {"ADD_MONTHS", "LAST_DAY", "MONTHS_BETWEEN", "NEXT_DAY", "LISTAGG",
-                              "SYS_GUID", "REGEXP_LIKE", "REGEXP_SUBSTR", "REGEXP_REPLACE",
-                              "REGEXP_INSTR", "USERENV", "SYS_CONTEXT", "TO_TIMESTAMP",
-                              "NUMTODSINTERVAL", "NUMTOYMINTERVAL", "EXTRACT"})
+        for (const char* f :
+             {"ADD_MONTHS", "LAST_DAY", "MONTHS_BETWEEN", "NEXT_DAY", "LISTAGG", "SYS_GUID",
+              "REGEXP_LIKE", "REGEXP_SUBSTR", "REGEXP_REPLACE", "REGEXP_INSTR", "USERENV",
+              "SYS_CONTEXT", "TO_TIMESTAMP", "NUMTODSINTERVAL", "NUMTOYMINTERVAL", "EXTRACT"})
             names.insert(QString::fromLatin1(f));
         return names;
     }();

@@ -80,8 +80,7 @@ bool isSetRole(const QString& s) {
     return readWord(s, i).compare(QLatin1String("ROLE"), Qt::CaseInsensitive) == 0;
 }
 
-Translation translateSetRole(const QString& s, const DialectRules& rules,
-                             const HostProfile& host) {
+Translation translateSetRole(const QString& s, const DialectRules& rules, const HostProfile& host) {
     const TranslationError malformed(
         QStringLiteral("SET ROLE: only \"SET ROLE role IDENTIFIED BY password\" is supported"));
     int i = 0;
@@ -114,10 +113,10 @@ Translation translateSetRole(const QString& s, const DialectRules& rules,
     if (host.roleFunction.size() < 2)
         throw TranslationError(QStringLiteral("SET ROLE: this database names no role function"));
     Translation t;
-    t.statements.push_back({QStringLiteral("SELECT %1(%2, %3)")
-                                .arg(roleFunctionName(rules, host), singleQuoted(role),
-                                     singleQuoted(password)),
-                            {}});
+    t.statements.push_back(
+        {QStringLiteral("SELECT %1(%2, %3)")
+             .arg(roleFunctionName(rules, host), singleQuoted(role), singleQuoted(password)),
+         {}});
     return t;
 }
 

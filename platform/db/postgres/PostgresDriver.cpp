@@ -39,11 +39,10 @@ public:
     void runScript(const QString& sql) override {
         PGresult* r = PQexec(conn_, sql.toUtf8().constData());
         const ExecStatusType status = PQresultStatus(r);
-        const QString msg = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_))
-                                .trimmed();
+        const QString msg =
+            QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_)).trimmed();
         PQclear(r);
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK &&
-            status != PGRES_EMPTY_QUERY)
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
             throw DatabaseError(msg.isEmpty() ? QStringLiteral("Statement failed") : msg, msg);
     }
 

@@ -181,9 +181,9 @@ TEST_F(HostDb, CompanyPermissionAndPermittedCompanies) {
     EXPECT_EQ(value(*conn, permitted, {9}).toInt(), 0) << "company without a grant";
     EXPECT_EQ(value(*conn, permitted, {999}).toInt(), 0) << "company that does not exist";
     QList<int> codes;
-    for (const QVariantList& r : rows(*conn, "SELECT codigo_empresa FROM " +
-                                                 tbl(*conn, "korva", "empresas_permitidas") +
-                                                 " ORDER BY codigo_empresa"))
+    for (const QVariantList& r :
+         rows(*conn, "SELECT codigo_empresa FROM " + tbl(*conn, "korva", "empresas_permitidas") +
+                         " ORDER BY codigo_empresa"))
         codes << r.value(0).toInt();
     EXPECT_EQ(codes, (QList<int>{1, 2, 3, 4, 5}));
 }

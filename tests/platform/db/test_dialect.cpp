@@ -197,7 +197,8 @@ const Case kCases[] = {
      "* 1.0 / 100, 2)) - CAST($4 AS numeric) v FROM DUAL",
      "SELECT (? - round(? * COALESCE(?, 0) * 1.0 / 100, 2)) - ? v FROM DUAL", "ai,ai,ar,at"},
     {"parameter tested for NULL", "select 1 from dual where :q is null",
-     "select 1 from dual where CAST($1 AS text) is null", "select 1 from dual where ? is null", "q"},
+     "select 1 from dual where CAST($1 AS text) is null", "select 1 from dual where ? is null",
+     "q"},
     {"MINUS", "select a from x minus select b from y", "select a from x EXCEPT select b from y",
      "select a from x EXCEPT select b from y", ""},
     {"^= is <>", "select 1 from dual where a ^= b", "select 1 from dual where a <> b",
@@ -277,8 +278,7 @@ const Case kCases[] = {
     {"ROWNUM after other conditions, LIMIT after ORDER BY",
      "select codigo from korva_fis.empresa where codigo > :c and rownum < 4 order by codigo",
      "select codigo from korva_fis.empresa where codigo > $1 order by codigo LIMIT 3",
-     "select codigo from korva_fis__empresa empresa where codigo > ? order by codigo LIMIT 3",
-     "c"},
+     "select codigo from korva_fis__empresa empresa where codigo > ? order by codigo LIMIT 3", "c"},
     {"ROWNUM = 1 before other conditions, marker comment kept",
      "select * from dual where rownum = 1 /* primeiro */ and dummy = 'X'",
      "select * from dual where /* primeiro */  dummy = 'X' LIMIT 1",
@@ -340,9 +340,11 @@ TEST(Dialect, OraclePassesTheTextThroughWithPlaceholders) {
 
 TEST(Dialect, TextWithoutAStatementGivesNothingToRun) {
     for (Engine e : {Engine::Oracle, Engine::PostgreSQL, Engine::SQLite}) {
-        EXPECT_TRUE(translate("/* inserido para permitir alterar */", e, host()).statements.empty());
+        EXPECT_TRUE(
+            translate("/* inserido para permitir alterar */", e, host()).statements.empty());
         EXPECT_TRUE(translate("  \n ", e, host()).statements.empty());
-        EXPECT_TRUE(translate("BEGIN NULL; END;", e, host()).statements.empty() || e == Engine::Oracle);
+        EXPECT_TRUE(translate("BEGIN NULL; END;", e, host()).statements.empty() ||
+                    e == Engine::Oracle);
     }
 }
 
