@@ -129,6 +129,24 @@ void requireDateFormat(CallWriter& w) {
     w.refuseDateArithmetic();
 }
 
+void writePattern(CallWriter& w, const QString& pattern, std::initializer_list<PatternPart> parts) {
+    qsizetype from = 0;
+    while (from < pattern.size()) {
+        const qsizetype open = pattern.indexOf(u'{', from);
+        const qsizetype close = open < 0 ? -1 : pattern.indexOf(u'}', open);
+        if (close < 0) {
+            w.write(pattern.mid(from));
+            return;
+        }
+        w.write(pattern.mid(from, open - from));
+        const QStringView name = QStringView(pattern).mid(open + 1, close - open - 1);
+        for (const PatternPart& part : parts)
+            if (name == QLatin1String(part.name))
+                part.write();
+        from = close + 1;
+    }
+}
+
 const char* numericBeside(const CallWriter& w, const std::vector<int>& args) {
     for (int k : args)
         if (w.isNumberLiteral(k))

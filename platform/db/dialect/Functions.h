@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <vector>
@@ -78,6 +79,14 @@ bool isRefusedFunction(const QString& upperName);
 bool truncatesDate(const CallWriter& w);
 // TO_DATE needs its format; date arithmetic around it cannot be translated.
 void requireDateFormat(CallWriter& w);
+
+// Writes a pattern in which "{name}" stands for a part written by its writer ("{s}" -> the
+// first argument again, say); the rest of the pattern is written as it stands.
+struct PatternPart {
+    const char* name;
+    std::function<void()> write;
+};
+void writePattern(CallWriter& w, const QString& pattern, std::initializer_list<PatternPart> parts);
 
 // "numeric" when one of the arguments is a number literal: the type the others take beside it.
 const char* numericBeside(const CallWriter& w, const std::vector<int>& args);

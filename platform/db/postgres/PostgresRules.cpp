@@ -103,40 +103,19 @@ void substr(CallWriter& w) {
         return;
     }
     w.drop();
-    auto tail = [&] {
-        if (three) {
-            w.write(QStringLiteral(", GREATEST("));
-            integerArgAgain(w, 2);
-            w.write(QStringLiteral(", 0)"));
-        }
-        w.write(QStringLiteral(")"));
-    };
-    w.write(QStringLiteral("(CASE WHEN "));
-    integerArgAgain(w, 1);
-    w.write(QStringLiteral(" = 0 THEN substr("));
-    w.argAgain(0, "text");
-    w.write(QStringLiteral(", 1"));
-    tail();
-    w.write(QStringLiteral(" WHEN "));
-    integerArgAgain(w, 1);
-    w.write(QStringLiteral(" > 0 THEN substr("));
-    w.argAgain(0, "text");
-    w.write(QStringLiteral(", "));
-    integerArgAgain(w, 1);
-    tail();
-    w.write(QStringLiteral(" WHEN -("));
-    integerArgAgain(w, 1);
-    w.write(QStringLiteral(") <= length("));
-    w.argAgain(0, "text");
-    w.write(QStringLiteral(") THEN substr("));
-    w.argAgain(0, "text");
-    w.write(QStringLiteral(", length("));
-    w.argAgain(0, "text");
-    w.write(QStringLiteral(") + "));
-    integerArgAgain(w, 1);
-    w.write(QStringLiteral(" + 1"));
-    tail();
-    w.write(QStringLiteral(" END)"));
+    writePattern(w,
+                 QStringLiteral("(CASE WHEN {p} = 0 THEN substr({s}, 1{n}) WHEN {p} > 0 THEN "
+                                "substr({s}, {p}{n}) WHEN -({p}) <= length({s}) THEN substr({s}, "
+                                "length({s}) + {p} + 1{n}) END)"),
+                 {{"s", [&] { w.argAgain(0, "text"); }},
+                  {"p", [&] { integerArgAgain(w, 1); }},
+                  {"n", [&] {
+                       if (!three)
+                           return;
+                       w.write(QStringLiteral(", GREATEST("));
+                       integerArgAgain(w, 2);
+                       w.write(QStringLiteral(", 0)"));
+                   }}});
 }
 
 // INSTR(s, t, p) is the position of t in s from p on.
@@ -150,15 +129,11 @@ void instr(CallWriter& w) {
                               "PostgreSQL"));
     const QString p = w.text(2);
     w.drop();
-    w.write(QStringLiteral("(CASE WHEN strpos(substr("));
-    w.argAgain(0, "text");
-    w.write(QStringLiteral(", %1), ").arg(p));
-    w.argAgain(1, "text");
-    w.write(QStringLiteral(") = 0 THEN 0 ELSE strpos(substr("));
-    w.argAgain(0, "text");
-    w.write(QStringLiteral(", %1), ").arg(p));
-    w.argAgain(1, "text");
-    w.write(QStringLiteral(") + %1 - 1 END)").arg(p));
+    writePattern(w,
+                 QStringLiteral("(CASE WHEN strpos(substr({s}, %1), {t}) = 0 THEN 0 ELSE "
+                                "strpos(substr({s}, %1), {t}) + %1 - 1 END)")
+                     .arg(p),
+                 {{"s", [&] { w.argAgain(0, "text"); }}, {"t", [&] { w.argAgain(1, "text"); }}});
 }
 
 void pad(CallWriter& w) {

@@ -306,6 +306,36 @@ TEST_F(DialectExec, DdlOnSchemaQualifiedTables) {
     EXPECT_NO_THROW(c->exec("drop table if exists korva_fis.teste_ddl"));
 }
 
+TEST_F(DialectExec, NativeStatementsTakeTheSameRoute) {
+    // An open cursor's pending rows are read before a native statement runs, and every native
+    // statement is counted, one per row of a bulk insert.
+    auto cursor = c->stream("select codigo_empresa from korva_fis.empresa order by 1",
+                            [](const QString&) { return QVariant(); });
+    QVariantList row;
+    ASSERT_TRUE(cursor->fetch(row));
+    const quint64 before = c->statementCount();
+    const QString table = pg ? "korva_fis.empresa" : "korva_fis__empresa";
+    c->execNative("UPDATE " + table + " SET razao_social = ? WHERE codigo_empresa = ?",
+                  {QStringLiteral("Nativa"), 2});
+    c->execNativeForEach("INSERT INTO " + table + " (codigo_empresa, razao_social) VALUES (?, ?)",
+                         {{7, QStringLiteral("Sete")}, {8, QString()}});
+    EXPECT_EQ(c->statementCount() - before, 3u);
+    QStringList rest;
+    while (cursor->fetch(row))
+        rest << row.value(0).toString();
+    EXPECT_EQ(rest, (QStringList{"2", "3"})) << "the rows read before the update stay";
+    EXPECT_EQ(rowsOf(c->selectNative("SELECT razao_social FROM " + table +
+                                     " WHERE codigo_empresa IN (2, 7, 8) ORDER BY codigo_empresa")),
+              (QStringList{"Nativa", "Sete", "<null>"}));
+}
+
+TEST_F(DialectExec, TheSessionKeepsABoundedNumberOfTranslations) {
+    // A console pasting literals into its statements must not grow the session without end.
+    for (size_t n = 0; n < TranslationCache::kDefaultCapacity + 50; ++n)
+        c->scalar(QStringLiteral("select %1 from dual").arg(n));
+    EXPECT_EQ(c->translations().size(), TranslationCache::kDefaultCapacity);
+}
+
 TEST_F(DialectExec, ParameterTestedForNull) {
     EXPECT_EQ(one("select count(*) from dual where :q is null", {{"q", QVariant()}}), "1");
     EXPECT_EQ(one("select count(*) from dual where :q is null", {{"q", 5}}), "0");
