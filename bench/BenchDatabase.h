@@ -2,10 +2,11 @@
 
 // A fresh database for a benchmark: a SQLite file in a temporary folder, or a database created
 // on the PostgreSQL server of KORVA_TEST_PG_URL. Empty when PostgreSQL is wanted but no server
-// was given.
+// was given. And the baselines' own session on it through Qt's driver.
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -24,3 +25,37 @@ inline QString benchDatabaseUrl(db::Engine engine, const QString& name) {
     u.setPath("/" + dbName);
     return u.toString();
 }
+
+// A session of Qt's own driver on the database of a URL: what a program with no data-access
+// layer of its own would read through, the baseline the layer is measured against.
+class RawDriverSession {
+public:
+    explicit RawDriverSession(const QString& url) : name_("raw-driver-" + url) {
+        QSqlDatabase qdb;
+        if (url.startsWith(QLatin1String("postgres"))) {
+            const QUrl u(url);
+            qdb = QSqlDatabase::addDatabase("QPSQL", name_);
+            qdb.setHostName(u.host());
+            qdb.setPort(u.port(5432));
+            qdb.setDatabaseName(u.path().mid(1));
+            qdb.setUserName(u.userName());
+            qdb.setPassword(u.password());
+        } else {
+            qdb = QSqlDatabase::addDatabase("QSQLITE", name_);
+            qdb.setDatabaseName(url);
+        }
+        qdb.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        qdb.open();
+    }
+    ~RawDriverSession() {
+        QSqlDatabase::database(name_, false).close();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    RawDriverSession(const RawDriverSession&) = delete;
+    RawDriverSession& operator=(const RawDriverSession&) = delete;
+
+    QSqlDatabase database() const { return QSqlDatabase::database(name_, false); }
+
+private:
+    QString name_;
+};

@@ -6,10 +6,12 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/EngineDriver.h"
 #include "platform/db/Memory.h"
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <benchmark/benchmark.h>
@@ -22,6 +24,7 @@ const char* kSelect = "SELECT * FROM bench_rows ORDER BY id";
 struct Fixture {
     std::unique_ptr<db::Connection> session;
     std::unique_ptr<db::Database> database;
+    std::unique_ptr<RawDriverSession> raw;
 };
 
 QString createColumns() {
@@ -59,6 +62,7 @@ Fixture* fixtureFor(db::Engine engine) {
     f = std::make_unique<Fixture>();
     f->session = db::Connection::open(url);
     fill(*f->session);
+    f->raw = std::make_unique<RawDriverSession>(url);
     f->database = std::make_unique<db::Database>(nullptr, "Database1");
     f->database->setDatabaseName(engine == db::Engine::SQLite ? "bench_sqlite" : "bench_pg");
     f->database->adopt(f->session.get());
@@ -93,7 +97,7 @@ void readThroughQSqlQuery(benchmark::State& state, db::Engine engine) {
     }
     const QString text = db::translate(kSelect, engine).statements.front().text;
     for (auto _ : state) {
-        QSqlQuery q(f->session->qt());
+        QSqlQuery q(f->raw->database());
         q.setForwardOnly(true);
         q.exec(text);
         double sum = 0;
@@ -146,9 +150,11 @@ void translateFirstTime(benchmark::State& state) {
 
 void translateCachedStatement(benchmark::State& state) {
     const QString s = statement2k();
-    db::translateCached(s, db::Engine::PostgreSQL);
+    db::TranslationCache cache(db::engineDriver(db::Engine::PostgreSQL).rules(),
+                               db::defaultHostProfile());
+    cache.get(s);
     for (auto _ : state)
-        benchmark::DoNotOptimize(&db::translateCached(s, db::Engine::PostgreSQL));
+        benchmark::DoNotOptimize(cache.get(s));
 }
 
 } // namespace

@@ -46,6 +46,7 @@ void fill(db::Connection& c) {
 
 struct Fixture {
     std::unique_ptr<db::Connection> session;
+    std::unique_ptr<RawDriverSession> raw;
 };
 
 // Sessions must close before the application object goes, so they are not function statics.
@@ -61,6 +62,7 @@ Fixture* fixtureFor(db::Engine engine) {
         f = std::make_unique<Fixture>();
         f->session = db::Connection::open(url);
         fill(*f->session);
+        f->raw = std::make_unique<RawDriverSession>(url);
     }
     // The dialogs run on "Data_Base": point it at this engine's session.
     if (!dataBase)
@@ -121,7 +123,7 @@ void rawDriverSearch(benchmark::State& state, db::Engine engine) {
     const QString text = db::translate(hostSql, engine).statements.front().text;
     int rows = 0;
     for (auto _ : state) {
-        QSqlQuery q(f->session->qt());
+        QSqlQuery q(f->raw->database());
         q.setForwardOnly(true);
         q.prepare(text);
         q.addBindValue(word);

@@ -9,6 +9,7 @@
 
 #include "host/app/SqlOptions.h"
 #include "host/db/HostDatabase.h"
+#include "host/db/HostProfile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/Errors.h"
@@ -78,18 +79,18 @@ void run(db::Connection& conn, const QString& sql, const QVariantMap& params, QT
         throw db::DatabaseError(
             QStringLiteral("Parâmetro :%1 não informado (use -p :%1=valor)").arg(name));
     };
-    db::Cursor cursor(conn, sql, lookup);
+    const std::unique_ptr<db::Cursor> cursor = conn.stream(sql, lookup);
     // A block ("BEGIN ... END;") calls procedures: nothing to print.
     static const QRegularExpression block(QStringLiteral("^\\s*begin\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
-    if (!cursor.hasResult() || block.match(sql).hasMatch())
+    if (!cursor->hasResult() || block.match(sql).hasMatch())
         return;
     QStringList header;
-    for (const db::ColumnInfo& c : cursor.columns())
+    for (const db::ColumnInfo& c : cursor->columns())
         header << c.name;
     out << header.join('\t') << '\n';
     QVariantList row;
-    while (cursor.fetch(row)) {
+    while (cursor->fetch(row)) {
         QStringList cells;
         for (const QVariant& v : row)
             cells << formatValue(v);
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
     }
     QTextStream out(stdout);
     QTextStream err(stderr);
-    hostdb::registerSqliteServices();
+    hostdb::installHostProfile();
     std::unique_ptr<db::Connection> conn;
     try {
         conn = db::Connection::open(o.url);

@@ -1,6 +1,7 @@
 #include "host/db/HostDatabase.h"
 
 #include "host/db/Ddl.h"
+#include "host/db/HostProfile.h"
 #include "host/db/Native.h"
 #include "host/db/RolePassword.h"
 #include "host/db/Schema.h"
@@ -78,12 +79,7 @@ void createOrUpgrade(db::Connection& conn) {
 }
 
 void registerSqliteServices() {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    db::Connection::addSqliteInitializer(
-        [](sqlite3* handle, db::Connection& conn) { registerSqliteFunctions(handle, conn); });
+    installHostProfile();
 }
 
 QString defaultDatabasePath() {

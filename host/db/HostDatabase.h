@@ -16,8 +16,8 @@ inline constexpr int kSchemaVersion = 1;
 
 // Creates the host database, or upgrades an older one, in one transaction: a failure leaves the
 // database as it was. Running it on a current database changes nothing. Also stores the salted
-// hash of the role password when one is configured (see rolePassword()). On SQLite,
-// registerSqliteServices() must have been called before the connection was opened.
+// hash of the role password when one is configured (see rolePassword()). On SQLite, the
+// connection must have been opened with the host profile (installHostProfile()).
 void createOrUpgrade(db::Connection& conn);
 
 // The version stored in the database, 0 when it has no host schema.
@@ -32,8 +32,8 @@ bool loadDemoData(db::Connection& conn);
 // module's), and a test holds the two equal.
 QVariantMap parametersNewRowDefaults();
 
-// Registers the host services (functions, session state, sequences, the session table) for
-// every SQLite connection opened from now on. Call once at start-up; repeated calls do nothing.
+// The older name of installHostProfile() (HostProfile.h), whose profile registers the host
+// services (functions, session state, sequences, the session table) on every SQLite session.
 void registerSqliteServices();
 
 // The embedded demo database: $XDG_DATA_HOME/korva/demo.sqlite, or

@@ -9,14 +9,17 @@ namespace db {
 class Connection;
 }
 
-// Statements in the engine's own dialect with bound values, for the host database's own
-// scripts (schema, demo data, generator): they must not depend on the module's translator.
+// Statements in the engine's own dialect with values bound to '?' markers, for the host
+// database's own scripts (schema, demo data, generator): they must not depend on the module's
+// translator. They go through the connection like every other statement. A failure names the
+// statement.
 namespace hostdb::native {
 
 void exec(db::Connection& conn, const QString& engineSql, const QVariantList& values = {});
 QVariant value(db::Connection& conn, const QString& engineSql, const QVariantList& values = {});
 
-// Inserts rows into a host table ("korva_fis", "empresa"), one prepared statement for all.
+// Inserts rows into a host table ("korva_fis", "empresa"), one prepared statement for all
+// (a row with the wrong number of values fails before anything is written).
 void insert(db::Connection& conn, const QString& schema, const QString& table,
             const QStringList& columns, const std::vector<QVariantList>& rows);
 

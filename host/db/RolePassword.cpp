@@ -8,8 +8,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTextStream>
 
 namespace hostdb {
@@ -56,26 +54,16 @@ void storeRolePasswordHash(db::Connection& conn) {
     if (password.isEmpty())
         return;
     const QString table = objectName(conn.engine(), "korva", "senha_role");
-    QSqlQuery q(conn.qt());
-    q.prepare("SELECT salt, hash FROM " + table + " WHERE role = ?");
-    q.addBindValue(QStringLiteral("KORVA_USER"));
-    if (!q.exec())
-        throw db::DatabaseError(q.lastError().text());
-    if (q.next() && passwordHash(q.value(0).toString(), password) == q.value(1).toString())
+    const QString role = QStringLiteral("KORVA_USER");
+    const QList<QVariantList> stored =
+        conn.selectNative("SELECT salt, hash FROM " + table + " WHERE role = ?", {role});
+    if (!stored.isEmpty() && passwordHash(stored.first().value(0).toString(), password) ==
+                                 stored.first().value(1).toString())
         return;
-    q.finish();
     const QString salt = randomSalt();
-    QSqlQuery w(conn.qt());
-    w.prepare("DELETE FROM " + table + " WHERE role = ?");
-    w.addBindValue(QStringLiteral("KORVA_USER"));
-    if (!w.exec())
-        throw db::DatabaseError(w.lastError().text());
-    w.prepare("INSERT INTO " + table + " (role, salt, hash) VALUES (?, ?, ?)");
-    w.addBindValue(QStringLiteral("KORVA_USER"));
-    w.addBindValue(salt);
-    w.addBindValue(passwordHash(salt, password));
-    if (!w.exec())
-        throw db::DatabaseError(w.lastError().text());
+    conn.execNative("DELETE FROM " + table + " WHERE role = ?", {role});
+    conn.execNative("INSERT INTO " + table + " (role, salt, hash) VALUES (?, ?, ?)",
+                    {role, salt, passwordHash(salt, password)});
 }
 
 } // namespace hostdb

@@ -299,13 +299,7 @@ void registerSqliteFunctions(sqlite3* handle, db::Connection& conn) {
                 QStringLiteral("Cannot register the host function %1: %2")
                     .arg(QLatin1String(f.name), QString::fromUtf8(sqlite3_errmsg(handle))));
     }
-    const QByteArray session = sqliteSessionTable().toUtf8();
-    char* error = nullptr;
-    if (sqlite3_exec(handle, session.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(error);
-        sqlite3_free(error);
-        throw db::DatabaseError("Cannot create the session table: " + msg);
-    }
+    conn.execNative(sqliteSessionTable());
 }
 
 } // namespace hostdb

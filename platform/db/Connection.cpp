@@ -1,32 +1,18 @@
 #include "platform/db/Connection.h"
 
-#include "platform/db/Cursor.h"
-#include "platform/db/Dialect.h"
+#include "platform/db/EngineDriver.h"
 #include "platform/db/Errors.h"
+#include "platform/db/dialect/DialectRules.h"
 
-#include <QSqlDriver>
-#include <QSqlError>
 #include <QUrl>
-#include <QUuid>
 #include <algorithm>
-#include <sqlite3.h>
 
 namespace db {
 
 namespace {
 
-std::vector<Connection::SqliteInitializer>& sqliteInitializers() {
-    static std::vector<Connection::SqliteInitializer> list;
-    return list;
-}
-
-bool isPostgresUrl(const QString& url) {
-    return url.startsWith(QLatin1String("postgresql://")) ||
-           url.startsWith(QLatin1String("postgres://"));
-}
-
 QString withoutPassword(const QString& url) {
-    if (!isPostgresUrl(url))
+    if (!url.contains(QLatin1String("://")))
         return url;
     QUrl u(url);
     u.setPassword(QString());
@@ -51,94 +37,45 @@ ParamLookup lookupIn(const QVariantMap& params) {
     };
 }
 
-} // namespace
-
-std::unique_ptr<Connection> Connection::open(const QString& url) {
-    std::unique_ptr<Connection> c(new Connection);
-    c->connectionName_ =
-        QStringLiteral("korva-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    c->description_ = withoutPassword(url);
-    QSqlDatabase qdb;
-    if (isPostgresUrl(url)) {
-        c->engine_ = Engine::PostgreSQL;
-        QUrl u(url);
-        qdb = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), c->connectionName_);
-        qdb.setHostName(u.host());
-        qdb.setPort(u.port(5432));
-        qdb.setDatabaseName(u.path().mid(1));
-        qdb.setUserName(u.userName());
-        qdb.setPassword(u.password());
-    } else {
-        c->engine_ = Engine::SQLite;
-        QString path = url;
-        if (path.startsWith(QLatin1String("sqlite:")))
-            path = path.mid(7);
-        qdb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->connectionName_);
-        qdb.setDatabaseName(path);
-        qdb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+// Dates go to the engine as plain "yyyy-MM-dd HH:mm:ss" text, which both engines read the same.
+QVariant engineForm(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    default:
+        return v;
     }
-    qdb.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!qdb.open()) {
-        const QString engineMsg = qdb.lastError().text();
-        qdb = QSqlDatabase();
-        QSqlDatabase::removeDatabase(c->connectionName_);
-        c->connectionName_.clear();
-        throw DatabaseError(
-            QStringLiteral("Cannot open database %1: %2").arg(c->description_, engineMsg),
-            engineMsg);
-    }
-    if (c->engine_ == Engine::SQLite) {
-        sqlite3* h = c->sqliteHandle();
-        // Behave like the host's engine: a double-quoted name is always a name (never a text
-        // literal), and LIKE tells upper from lower case.
-        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-        registerSqliteBuiltins(h);
-        for (auto& init : sqliteInitializers())
-            init(h, *c);
-        c->execNative(QStringLiteral("PRAGMA foreign_keys = ON"));
-        c->execNative(QStringLiteral("PRAGMA case_sensitive_like = ON"));
-    } else {
-        c->execNative(QStringLiteral("SET client_min_messages = warning"));
-    }
-    return c;
 }
 
-Connection::~Connection() {
-    if (connectionName_.isEmpty())
-        return;
-    {
-        QSqlDatabase qdb = QSqlDatabase::database(connectionName_, false);
-        if (inTransaction_)
-            qdb.rollback();
-        qdb.close();
-    }
-    QSqlDatabase::removeDatabase(connectionName_);
+// A parameter of a host statement: an empty text is Null, as the host database stores it.
+QVariant hostValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+        return QVariant();
+    return engineForm(v);
 }
 
-QSqlDatabase Connection::qt() const {
-    return QSqlDatabase::database(connectionName_, false);
+// A value of a native statement: only a null text is Null.
+QVariant nativeValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()))
+        return QVariant();
+    return engineForm(v);
 }
 
-sqlite3* Connection::sqliteHandle() const {
-    if (engine_ != Engine::SQLite)
-        return nullptr;
-    QVariant v = qt().driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(v.data());
-    return nullptr;
+QVariantList nativeValues(const QVariantList& values) {
+    QVariantList out;
+    out.reserve(values.size());
+    for (const QVariant& v : values)
+        out.append(nativeValue(v));
+    return out;
 }
 
-void Connection::addSqliteInitializer(SqliteInitializer init) {
-    sqliteInitializers().push_back(std::move(init));
-}
-
-void Connection::exec(const QString& hostSql, const QVariantMap& params) {
-    Cursor c(*this, hostSql, lookupIn(params));
-}
-
-QList<QVariantList> Connection::select(const QString& hostSql, const QVariantMap& params) {
-    Cursor c(*this, hostSql, lookupIn(params));
+QList<QVariantList> allRows(Cursor& c) {
     QList<QVariantList> rows;
     QVariantList row;
     while (c.fetch(row))
@@ -146,53 +83,160 @@ QList<QVariantList> Connection::select(const QString& hostSql, const QVariantMap
     return rows;
 }
 
+} // namespace
+
+std::unique_ptr<Connection> Connection::open(const QString& url) {
+    return open(url, defaultHostProfile());
+}
+
+std::unique_ptr<Connection> Connection::open(const QString& url, HostProfile profile) {
+    const EngineDriver& driver = engineDriverForUrl(url);
+    std::unique_ptr<Connection> c(new Connection(driver, std::move(profile), withoutPassword(url)));
+    c->session_ = driver.open(url, c->description_);
+    if (c->profile_.sessionSetup)
+        c->profile_.sessionSetup(*c);
+    return c;
+}
+
+Connection::Connection(const EngineDriver& driver, HostProfile profile, const QString& description)
+    : driver_(driver), profile_(std::move(profile)),
+      cache_(std::make_unique<TranslationCache>(driver.rules(), profile_)),
+      description_(description) {}
+
+Connection::~Connection() {
+    for (Cursor* c : cursors_)
+        c->forget();
+    cursors_.clear();
+    if (inTransaction_ && session_) {
+        try {
+            session_->runScript(QStringLiteral("ROLLBACK"));
+        } catch (const DatabaseError&) {
+            // The session is going anyway; the engine ends the transaction with it.
+        }
+    }
+}
+
+Engine Connection::engine() const {
+    return driver_.id();
+}
+
+void* Connection::nativeHandle() const {
+    return session_->nativeHandle();
+}
+
+// ---- host dialect -------------------------------------------------------------------------------
+
+void Connection::exec(const QString& hostSql, const QVariantMap& params) {
+    stream(hostSql, lookupIn(params));
+}
+
+QList<QVariantList> Connection::select(const QString& hostSql, const QVariantMap& params) {
+    return allRows(*stream(hostSql, lookupIn(params)));
+}
+
 QVariant Connection::scalar(const QString& hostSql, const QVariantMap& params) {
-    Cursor c(*this, hostSql, lookupIn(params));
+    auto c = stream(hostSql, lookupIn(params));
     QVariantList row;
-    if (c.fetch(row) && !row.isEmpty())
+    if (c->fetch(row) && !row.isEmpty())
         return row.first();
     return {};
 }
 
-void Connection::execNative(const QString& engineSql) {
-    beforeStatement(nullptr);
-    QSqlQuery q(qt());
-    ++statementCount_;
-    if (!q.exec(engineSql)) {
-        const QString msg = q.lastError().text();
-        throw DatabaseError(msg, msg);
-    }
+std::unique_ptr<Cursor> Connection::stream(const QString& hostSql, const ParamLookup& params) {
+    const std::shared_ptr<const Translation> translation = cache_->get(hostSql);
+    return run(*translation, params);
 }
 
-void Connection::runTransactionStatement(const char* what) {
-    beforeStatement(nullptr);
-    QSqlDatabase qdb = qt();
-    ++statementCount_;
-    bool ok = false;
-    if (qstrcmp(what, "begin") == 0)
-        ok = qdb.transaction();
-    else if (qstrcmp(what, "commit") == 0)
-        ok = qdb.commit();
-    else
-        ok = qdb.rollback();
-    if (!ok) {
-        const QString msg = qdb.lastError().text();
-        throw DatabaseError(msg.isEmpty() ? QStringLiteral("Transaction %1 failed").arg(what) : msg,
-                            msg);
+std::unique_ptr<Cursor> Connection::run(const Translation& translation, const ParamLookup& params) {
+    beforeStatement();
+    std::unique_ptr<Cursor> cursor(new Cursor(*this, true));
+    // A text of comments only translates to nothing and runs nothing.
+    for (size_t i = 0; i < translation.statements.size(); ++i) {
+        const EngineStatement& st = translation.statements[i];
+        const bool last = i + 1 == translation.statements.size();
+        // Transaction control inside a block goes through the session's own commit and
+        // rollback, which keep the transaction state; outside a transaction every statement has
+        // committed already.
+        const QString word = st.text.trimmed().toUpper();
+        if (word == QLatin1String("COMMIT") || word == QLatin1String("ROLLBACK")) {
+            if (inTransaction_)
+                word == QLatin1String("COMMIT") ? commit() : rollback();
+            continue;
+        }
+        QVariantList values;
+        values.reserve(st.paramNames.size());
+        for (const QString& name : st.paramNames)
+            values.append(hostValue(params(name)));
+        ++statementCount_;
+        std::unique_ptr<ResultStream> result = session_->run(st.text, values, last);
+        cursor->rowsAffected_ = result->rowsAffected();
+        if (last && !result->columns().empty())
+            cursor->attach(std::move(result));
     }
+    return cursor;
+}
+
+// ---- the engine's own dialect -----------------------------------------------------------------
+
+std::unique_ptr<Cursor> Connection::runNative(const QString& engineSql,
+                                              const QVariantList& values) {
+    beforeStatement();
+    std::unique_ptr<Cursor> cursor(new Cursor(*this, false));
+    ++statementCount_;
+    std::unique_ptr<ResultStream> result =
+        session_->run(driver_.rules().nativePlaceholders(engineSql), nativeValues(values), true);
+    cursor->rowsAffected_ = result->rowsAffected();
+    if (!result->columns().empty())
+        cursor->attach(std::move(result));
+    return cursor;
+}
+
+void Connection::execNative(const QString& engineSql, const QVariantList& values) {
+    if (!values.isEmpty()) {
+        runNative(engineSql, values);
+        return;
+    }
+    beforeStatement();
+    ++statementCount_;
+    session_->runScript(engineSql);
+}
+
+QList<QVariantList> Connection::selectNative(const QString& engineSql, const QVariantList& values) {
+    return allRows(*runNative(engineSql, values));
+}
+
+void Connection::execNativeForEach(const QString& engineSql,
+                                   const std::vector<QVariantList>& rows) {
+    if (rows.empty())
+        return;
+    beforeStatement();
+    std::vector<QVariantList> values;
+    values.reserve(rows.size());
+    for (const QVariantList& row : rows)
+        values.push_back(nativeValues(row));
+    statementCount_ += rows.size();
+    session_->runForEach(driver_.rules().nativePlaceholders(engineSql), values);
+}
+
+// ---- transactions -------------------------------------------------------------------------------
+
+void Connection::runTransactionStatement(const char* statement) {
+    beforeStatement();
+    ++statementCount_;
+    session_->runScript(QLatin1String(statement));
 }
 
 void Connection::begin() {
     if (inTransaction_)
         throw DatabaseError(QStringLiteral("A transaction is already active"));
-    runTransactionStatement("begin");
+    runTransactionStatement("BEGIN");
     inTransaction_ = true;
 }
 
 void Connection::commit() {
     if (!inTransaction_)
         throw DatabaseError(QStringLiteral("No transaction is active"));
-    runTransactionStatement("commit");
+    runTransactionStatement("COMMIT");
     inTransaction_ = false;
 }
 
@@ -201,8 +245,10 @@ void Connection::rollback() {
         throw DatabaseError(QStringLiteral("No transaction is active"));
     // The transaction is over whatever the engine answers (a lost connection ends it too).
     inTransaction_ = false;
-    runTransactionStatement("rollback");
+    runTransactionStatement("ROLLBACK");
 }
+
+// ---- open cursors -------------------------------------------------------------------------------
 
 void Connection::registerCursor(Cursor* c) {
     cursors_.push_back(c);
@@ -212,14 +258,13 @@ void Connection::unregisterCursor(Cursor* c) {
     cursors_.erase(std::remove(cursors_.begin(), cursors_.end(), c), cursors_.end());
 }
 
-void Connection::beforeStatement(const Cursor* runner) {
+void Connection::beforeStatement() {
     // Neither engine lets another statement run safely while a result set is still being read
     // (PostgreSQL streams one result per session; SQLite aborts readers on rollback), so the
     // pending rows of open cursors are read into memory first.
     const auto open = cursors_;
     for (Cursor* c : open)
-        if (c != runner)
-            c->drain();
+        c->drain();
 }
 
 } // namespace db

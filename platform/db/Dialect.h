@@ -1,16 +1,22 @@
 #pragma once
 
 #include "platform/db/Engine.h"
+#include "platform/db/HostProfile.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <list>
+#include <memory>
 #include <vector>
 
 namespace db {
 
+class DialectRules;
+
 // One statement ready for an engine. Named parameters of the host text (:name, :1, :OLD_X)
-// become positional placeholders ("?"); paramNames lists, for each placeholder in order, the
-// parameter it stands for (the same name may appear several times).
+// become the engine's positional placeholders; paramNames lists, for each placeholder in order,
+// the parameter it stands for (the same name may appear several times).
 struct EngineStatement {
     QString text;
     QStringList paramNames;
@@ -25,22 +31,41 @@ struct Translation {
     std::vector<EngineStatement> statements;
 };
 
-// Translates a statement written in the host dialect for the given engine. Throws
-// TranslationError naming the construct it cannot translate. Never alters string literals,
-// quoted identifiers or comments. For Engine::Oracle the text passes through (only the
-// parameter markers are turned into placeholders).
-Translation translate(const QString& hostSql, Engine engine);
+// Translates a statement written in the host dialect for an engine, the host's objects being
+// those the profile names. Throws TranslationError naming the construct it cannot translate.
+// Never alters string literals, quoted identifiers or comments. The host's own engine
+// (Engine::Oracle) gets the text as written, only the parameter markers turned into
+// placeholders.
+Translation translate(const QString& hostSql, Engine engine,
+                      const HostProfile& host = defaultHostProfile());
+Translation translate(const QString& hostSql, const DialectRules& rules, const HostProfile& host);
 
-// The same, cached per (engine, statement text). Thread-compatible (UI thread only).
-const Translation& translateCached(const QString& hostSql, Engine engine);
+// Translations of one session, by statement text. Bounded: a console or a screen that pastes
+// literals into its statements would otherwise grow it for ever, so the least recently used
+// translation goes when it is full. A SET ROLE statement carries a password and is never kept.
+class TranslationCache {
+public:
+    static constexpr size_t kDefaultCapacity = 512;
 
-} // namespace db
+    TranslationCache(const DialectRules& rules, const HostProfile& host,
+                     size_t capacity = kDefaultCapacity);
 
-struct sqlite3;
-namespace db {
-// Registers on an SQLite connection the built-in functions of the host dialect that SQLite
-// lacks, as the translator emits them: korva_sysdate, to_char, to_date, trunc (dates and
-// numbers), rpad, lpad, korva_substr, korva_instr, korva_concat, to_number and nvl. USER
-// (korva_user) and nextval belong to the host database.
-void registerSqliteBuiltins(sqlite3* handle);
+    // The translation of a text; throws TranslationError (a failure is not remembered).
+    std::shared_ptr<const Translation> get(const QString& hostSql);
+    size_t size() const { return order_.size(); }
+    size_t capacity() const { return capacity_; }
+
+private:
+    struct Entry {
+        QString text;
+        std::shared_ptr<const Translation> translation;
+    };
+
+    const DialectRules& rules_;
+    const HostProfile& host_;
+    size_t capacity_;
+    std::list<Entry> order_; // most recently used first
+    QHash<QString, std::list<Entry>::iterator> index_;
+};
+
 } // namespace db

@@ -82,8 +82,8 @@ void Query::open() {
         return;
     if (sqlText().trimmed().isEmpty())
         throw DatabaseError(QStringLiteral("%1: no SQL statement available").arg(objectName()));
-    auto cursor = std::make_unique<Cursor>(connection(), sqlText(),
-                                           [this](const QString& n) { return lookupParam(n); });
+    auto cursor =
+        connection().stream(sqlText(), [this](const QString& n) { return lookupParam(n); });
     if (!cursor->hasResult())
         throw DatabaseError(
             QStringLiteral("%1: the statement returns no result set").arg(objectName()));
@@ -122,8 +122,9 @@ void Query::close() {
 }
 
 void Query::execSql() {
-    Cursor c(connection(), sqlText(), [this](const QString& n) { return lookupParam(n); });
-    rowsAffected_ = c.rowsAffected();
+    rowsAffected_ = connection()
+                        .stream(sqlText(), [this](const QString& n) { return lookupParam(n); })
+                        ->rowsAffected();
 }
 
 void Query::buildFields() {
@@ -498,8 +499,9 @@ void Query::runUpdate(const QStringList& statement, const Row& row) {
     const QString text = statement.join('\n');
     if (isOnlyComments(text))
         return;
-    Cursor c(connection(), text, [&](const QString& n) { return rowParam(row, n); });
-    rowsAffected_ = c.rowsAffected();
+    rowsAffected_ = connection()
+                        .stream(text, [&](const QString& n) { return rowParam(row, n); })
+                        ->rowsAffected();
 }
 
 void Query::applyUpdates() {

@@ -11,8 +11,6 @@
 #include "platform/db/Errors.h"
 #include "tests/support/TestDb.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace hostdb;
@@ -32,11 +30,19 @@ QVariant value(db::Connection& c, const QString& sql, const QVariantList& args =
     return native::value(c, sql, args);
 }
 
+QList<QVariantList> rows(db::Connection& c, const QString& sql) {
+    return c.selectNative(sql);
+}
+
 // The engine's raw message of a failing statement.
 QString failureOf(db::Connection& c, const QString& sql) {
-    QSqlQuery q(c.qt());
-    EXPECT_FALSE(q.exec(sql)) << sql.toStdString();
-    return q.lastError().text();
+    try {
+        c.execNative(sql);
+    } catch (const db::DatabaseError& e) {
+        return e.engineMessage();
+    }
+    ADD_FAILURE() << "no failure for: " << sql.toStdString();
+    return {};
 }
 
 bool tableExists(db::Connection& c, const char* schema, const char* table) {
@@ -120,11 +126,10 @@ TEST(HostDbSchema, DeclaredTypesKeepTheColumnKinds) {
     for (const Case& k : cases) {
         QString declared;
         if (c->engine() == Engine::SQLite) {
-            QSqlQuery q(c->qt());
-            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA table_info(%1__%2)").arg(k.schema, k.table)));
-            while (q.next())
-                if (q.value(1).toString() == QLatin1String(k.column))
-                    declared = q.value(2).toString();
+            for (const QVariantList& column :
+                 rows(*c, QStringLiteral("PRAGMA table_info(%1__%2)").arg(k.schema, k.table)))
+                if (column.value(1).toString() == QLatin1String(k.column))
+                    declared = column.value(2).toString();
             EXPECT_EQ(declared, k.sqlite) << k.column;
         } else {
             declared = value(*c,
@@ -150,22 +155,24 @@ TEST_F(HostDb, CompanyAndPermissionFlagsBelongToTheSession) {
                               .arg(fn(*conn, "korva", "pkg_korva", "get_no_insert"),
                                    fn(*conn, "korva", "pkg_korva", "get_no_update"),
                                    fn(*conn, "korva", "pkg_korva", "get_no_delete"));
-    QSqlQuery q(conn->qt());
-    ASSERT_TRUE(q.exec(flags) && q.next());
-    EXPECT_TRUE(q.value(0).isNull() && q.value(1).isNull() && q.value(2).isNull())
+    QVariantList f = rows(*conn, flags).value(0);
+    ASSERT_EQ(f.size(), 3);
+    EXPECT_TRUE(f[0].isNull() && f[1].isNull() && f[2].isNull())
         << "unset flags read as null (the module wraps them in NVL)";
     setRoutinePermissions(*conn, true, false, true);
-    ASSERT_TRUE(q.exec(flags) && q.next());
-    EXPECT_EQ(q.value(0).toInt(), 1);
-    EXPECT_EQ(q.value(1).toInt(), 0);
-    EXPECT_EQ(q.value(2).toInt(), 1);
+    f = rows(*conn, flags).value(0);
+    ASSERT_EQ(f.size(), 3);
+    EXPECT_EQ(f[0].toInt(), 1);
+    EXPECT_EQ(f[1].toInt(), 0);
+    EXPECT_EQ(f[2].toInt(), 1);
     setRoutinePermissions(*conn, false, false, false);
-    ASSERT_TRUE(q.exec(flags) && q.next());
-    EXPECT_EQ(q.value(0).toInt(), 0);
-    EXPECT_EQ(q.value(2).toInt(), 0);
-    QSqlQuery o(other->qt());
-    ASSERT_TRUE(o.exec(flags) && o.next());
-    EXPECT_TRUE(o.value(0).isNull()) << "another session does not see the flags";
+    f = rows(*conn, flags).value(0);
+    ASSERT_EQ(f.size(), 3);
+    EXPECT_EQ(f[0].toInt(), 0);
+    EXPECT_EQ(f[2].toInt(), 0);
+    const QVariantList o = rows(*other, flags).value(0);
+    ASSERT_EQ(o.size(), 3);
+    EXPECT_TRUE(o[0].isNull()) << "another session does not see the flags";
 }
 
 TEST_F(HostDb, CompanyPermissionAndPermittedCompanies) {
@@ -173,12 +180,11 @@ TEST_F(HostDb, CompanyPermissionAndPermittedCompanies) {
     EXPECT_EQ(value(*conn, permitted, {1}).toInt(), 1);
     EXPECT_EQ(value(*conn, permitted, {9}).toInt(), 0) << "company without a grant";
     EXPECT_EQ(value(*conn, permitted, {999}).toInt(), 0) << "company that does not exist";
-    QSqlQuery q(conn->qt());
-    ASSERT_TRUE(q.exec("SELECT codigo_empresa FROM " + tbl(*conn, "korva", "empresas_permitidas") +
-                       " ORDER BY codigo_empresa"));
     QList<int> codes;
-    while (q.next())
-        codes << q.value(0).toInt();
+    for (const QVariantList& r :
+         rows(*conn, "SELECT codigo_empresa FROM " + tbl(*conn, "korva", "empresas_permitidas") +
+                         " ORDER BY codigo_empresa"))
+        codes << r.value(0).toInt();
     EXPECT_EQ(codes, (QList<int>{1, 2, 3, 4, 5, 6}));
 }
 
@@ -204,8 +210,7 @@ TEST_F(HostDb, SequencesIncreaseAndContinueAfterTheDemoKeys) {
     EXPECT_GT(a, 2) << "the demo data used keys 1 and 2";
     EXPECT_LT(a, b);
     EXPECT_LT(b, c);
-    QSqlQuery q(conn->qt());
-    EXPECT_FALSE(q.exec("SELECT nextval('korva_pec.sq_nao_existe')"));
+    EXPECT_THROW(rows(*conn, "SELECT nextval('korva_pec.sq_nao_existe')"), db::DatabaseError);
 }
 
 TEST_F(HostDb, GroupKeyComesFromItsSequence) {
@@ -243,15 +248,12 @@ TEST_F(HostDb, RolePasswordIsCheckedAgainstAStoredHash) {
     EXPECT_THROW(native::exec(*conn, setRole, {"KORVA_USER", "SENHAERRADA"}), db::DatabaseError);
     EXPECT_THROW(native::exec(*conn, setRole, {"KORVA_USER", QVariant()}), db::DatabaseError);
     EXPECT_NO_THROW(native::exec(*conn, setRole, {"KORVA_USER", QString::fromLatin1(secret)}));
-    QSqlQuery q(conn->qt());
-    ASSERT_TRUE(q.exec("SELECT role, salt, hash FROM " + tbl(*conn, "korva", "senha_role")));
-    int rows = 0;
-    while (q.next()) {
-        ++rows;
-        for (int i = 0; i < 3; ++i)
-            EXPECT_FALSE(q.value(i).toString().contains(QString::fromLatin1(secret)));
-    }
-    EXPECT_EQ(rows, 1);
+    const QList<QVariantList> stored =
+        rows(*conn, "SELECT role, salt, hash FROM " + tbl(*conn, "korva", "senha_role"));
+    for (const QVariantList& r : stored)
+        for (const QVariant& v : r)
+            EXPECT_FALSE(v.toString().contains(QString::fromLatin1(secret)));
+    EXPECT_EQ(stored.size(), 1);
 }
 
 TEST_F(HostDb, ErrorMessagesForRawEngineErrors) {

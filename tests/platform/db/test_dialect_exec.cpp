@@ -2,6 +2,8 @@
 // what the host database returns for the original text.
 #include "platform/db/Connection.h"
 #include "platform/db/Errors.h"
+#include "platform/db/sqlite/SqliteDriver.h"
+#include "tests/platform/db/TestHostProfile.h"
 #include "tests/support/TestDb.h"
 
 #include <QDateTime>
@@ -48,7 +50,7 @@ QStringList rowsOf(const QList<QVariantList>& rows) {
 class DialectExec : public ::testing::Test {
 protected:
     void SetUp() override {
-        c = testdb::openEmpty();
+        c = Connection::open(testdb::freshEmptyUrl(), testHostProfile());
         pg = c->engine() == Engine::PostgreSQL;
         const QStringList ddl =
             pg ? QStringList{
@@ -86,7 +88,7 @@ protected:
         for (const QString& s : ddl)
             c->execNative(s);
         if (!pg) {
-            sqlite3* h = c->sqliteHandle();
+            sqlite3* h = db::sqlite::handle(*c);
             sqlite3_create_function_v2(h, "korva__permissao_empresa", 1, SQLITE_UTF8, nullptr,
                                        sqlitePermissao, nullptr, nullptr, nullptr);
             sqlite3_create_function_v2(h, "korva__pkg_teste__dobro", 1, SQLITE_UTF8, nullptr,
@@ -264,6 +266,74 @@ TEST_F(DialectExec, SequencesOnPostgres) {
         GTEST_SKIP() << "SQLite sequences are the host database's own nextval";
     EXPECT_EQ(one("SELECT KORVA_FIS.SQ_TESTE.NEXTVAL SEQUENCIAL FROM DUAL"), "1");
     EXPECT_EQ(one("SELECT korva_fis.sq_teste.nextval SEQUENCIAL FROM DUAL"), "2");
+}
+
+TEST_F(DialectExec, RowNumLimitsTheRows) {
+    struct Case {
+        const char* sql;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"select codigo_empresa from korva_fis.empresa where rownum <= 2 order by 1", {"1", "2"}},
+        {"select codigo_empresa from korva_fis.empresa where codigo_empresa > :c and rownum = 1 "
+         "order by codigo_empresa",
+         {"2"}},
+        {"select codigo_empresa from korva_fis.empresa where rownum < 3 and codigo_empresa <> 2 "
+         "order by 1",
+         {"1", "3"}},
+        {"select codigo_empresa from korva_fis.empresa where rownum < 1", {}},
+        {"select count(*) from (select codigo_empresa from korva_fis.empresa where rownum <= 2)",
+         {"2"}},
+        {"select distinct razao_social from korva_fis.empresa where rownum <= 10 order by 1",
+         {"Empresa 1", "Empresa 2", "Empresa 3"}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(rows(k.sql, {{"c", 1}}), k.rows) << k.sql;
+}
+
+TEST_F(DialectExec, DdlOnSchemaQualifiedTables) {
+    const char* statements[] = {
+        "CREATE TABLE KORVA_FIS.TESTE_DDL (CODIGO NUMERIC(10))",
+        "ALTER TABLE KORVA_FIS.TESTE_DDL ADD OBS VARCHAR(20)",
+        "CREATE INDEX IX_TESTE_DDL ON KORVA_FIS.TESTE_DDL (CODIGO)",
+        "insert into korva_fis.teste_ddl (codigo, obs) values (1, 'criada')",
+    };
+    for (const char* sql : statements)
+        EXPECT_NO_THROW(c->exec(sql)) << sql;
+    EXPECT_EQ(rows("select codigo, obs from korva_fis.teste_ddl"), QStringList{"1|criada"});
+    EXPECT_NO_THROW(c->exec("DROP TABLE KORVA_FIS.TESTE_DDL"));
+    EXPECT_THROW(c->select("select codigo from korva_fis.teste_ddl"), DatabaseError);
+    EXPECT_NO_THROW(c->exec("drop table if exists korva_fis.teste_ddl"));
+}
+
+TEST_F(DialectExec, NativeStatementsTakeTheSameRoute) {
+    // An open cursor's pending rows are read before a native statement runs, and every native
+    // statement is counted, one per row of a bulk insert.
+    auto cursor = c->stream("select codigo_empresa from korva_fis.empresa order by 1",
+                            [](const QString&) { return QVariant(); });
+    QVariantList row;
+    ASSERT_TRUE(cursor->fetch(row));
+    const quint64 before = c->statementCount();
+    const QString table = pg ? "korva_fis.empresa" : "korva_fis__empresa";
+    c->execNative("UPDATE " + table + " SET razao_social = ? WHERE codigo_empresa = ?",
+                  {QStringLiteral("Nativa"), 2});
+    c->execNativeForEach("INSERT INTO " + table + " (codigo_empresa, razao_social) VALUES (?, ?)",
+                         {{7, QStringLiteral("Sete")}, {8, QString()}});
+    EXPECT_EQ(c->statementCount() - before, 3u);
+    QStringList rest;
+    while (cursor->fetch(row))
+        rest << row.value(0).toString();
+    EXPECT_EQ(rest, (QStringList{"2", "3"})) << "the rows read before the update stay";
+    EXPECT_EQ(rowsOf(c->selectNative("SELECT razao_social FROM " + table +
+                                     " WHERE codigo_empresa IN (2, 7, 8) ORDER BY codigo_empresa")),
+              (QStringList{"Nativa", "Sete", "<null>"}));
+}
+
+TEST_F(DialectExec, TheSessionKeepsABoundedNumberOfTranslations) {
+    // A console pasting literals into its statements must not grow the session without end.
+    for (size_t n = 0; n < TranslationCache::kDefaultCapacity + 50; ++n)
+        c->scalar(QStringLiteral("select %1 from dual").arg(n));
+    EXPECT_EQ(c->translations().size(), TranslationCache::kDefaultCapacity);
 }
 
 TEST_F(DialectExec, ParameterTestedForNull) {

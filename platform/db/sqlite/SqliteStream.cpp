@@ -1,18 +1,36 @@
-#include "platform/db/SqliteStream.h"
+#include "platform/db/sqlite/SqliteStream.h"
 
 #include "platform/db/Errors.h"
 
 #include <sqlite3.h>
 
-namespace db {
+namespace db::sqlite {
 
-SqliteStream::SqliteStream(sqlite3* handle, const QString& text, const QVariantList& values)
-    : db_(handle) {
+Statement::Statement(sqlite3* handle, const QString& text) : db_(handle) {
     const QByteArray sql = text.toUtf8();
     if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &stmt_, nullptr) != SQLITE_OK)
         fail();
-    if (!stmt_) // only blanks or comments
-        return;
+}
+
+Statement::~Statement() {
+    finalize();
+}
+
+void Statement::finalize() {
+    if (stmt_) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
+}
+
+void Statement::fail() {
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    finalize();
+    throw DatabaseError(msg, msg);
+}
+
+void Statement::bind(const QVariantList& values) {
+    sqlite3_reset(stmt_);
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values[i];
         int rc;
@@ -49,23 +67,46 @@ SqliteStream::SqliteStream(sqlite3* handle, const QString& text, const QVariantL
         if (rc != SQLITE_OK)
             fail();
     }
-    const int n = sqlite3_column_count(stmt_);
-    hasRow_ = step();
-    if (n == 0) {
-        rowsAffected_ = sqlite3_changes(db_);
-        close();
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    fail();
+}
+
+Stream::Stream(sqlite3* handle, const QString& text, const QVariantList& values)
+    : stmt_(handle, text) {
+    if (stmt_.empty())
+        return;
+    stmt_.bind(values);
+    hasRow_ = stmt_.step();
+    if (sqlite3_column_count(stmt_.get()) == 0) {
+        rowsAffected_ = sqlite3_changes(handle);
+        stmt_.finalize();
         return;
     }
+    describe();
+    if (!hasRow_)
+        stmt_.finalize();
+}
+
+void Stream::describe() {
+    sqlite3_stmt* s = stmt_.get();
+    const int n = sqlite3_column_count(s);
     columns_.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
         ColumnInfo& c = columns_[size_t(i)];
-        c.name = QString::fromUtf8(sqlite3_column_name(stmt_, i));
-        if (const char* decl = sqlite3_column_decltype(stmt_, i))
+        c.name = QString::fromUtf8(sqlite3_column_name(s, i));
+        if (const char* decl = sqlite3_column_decltype(s, i))
             c.kind = kindFromDeclaredType(QString::fromUtf8(decl), &c.size);
         if (c.kind == FieldKind::Unknown && hasRow_) {
             // An expression has no declared type: its kind is that of the first value, and any
             // number counts as a number with decimals (NVL(price, 0) must keep taking 1.2).
-            switch (sqlite3_column_type(stmt_, i)) {
+            switch (sqlite3_column_type(s, i)) {
             case SQLITE_INTEGER:
             case SQLITE_FLOAT:
                 c.kind = FieldKind::Float;
@@ -81,69 +122,47 @@ SqliteStream::SqliteStream(sqlite3* handle, const QString& text, const QVariantL
             }
         }
     }
-    if (!hasRow_)
-        close();
 }
 
-SqliteStream::~SqliteStream() {
-    close();
-}
-
-bool SqliteStream::step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
+bool Stream::fetch(QVariantList& row) {
+    if (!hasRow_ || stmt_.empty())
         return false;
-    fail();
-}
-
-void SqliteStream::fail() {
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
-    close();
-    throw DatabaseError(msg, msg);
-}
-
-bool SqliteStream::fetch(QVariantList& row) {
-    if (!hasRow_ || !stmt_)
-        return false;
+    sqlite3_stmt* s = stmt_.get();
     const int n = int(columns_.size());
     row.clear();
     row.reserve(n);
     for (int i = 0; i < n; ++i) {
-        switch (sqlite3_column_type(stmt_, i)) {
+        switch (sqlite3_column_type(s, i)) {
         case SQLITE_INTEGER:
-            row.append(qlonglong(sqlite3_column_int64(stmt_, i)));
+            row.append(qlonglong(sqlite3_column_int64(s, i)));
             break;
         case SQLITE_FLOAT:
-            row.append(sqlite3_column_double(stmt_, i));
+            row.append(sqlite3_column_double(s, i));
             break;
         case SQLITE_TEXT: {
-            const char* s = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-            row.append(QString::fromUtf8(s, sqlite3_column_bytes(stmt_, i)));
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+            row.append(QString::fromUtf8(t, sqlite3_column_bytes(s, i)));
             break;
         }
         case SQLITE_BLOB: {
-            const char* b = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
-            row.append(QByteArray(b, sqlite3_column_bytes(stmt_, i)));
+            const char* b = static_cast<const char*>(sqlite3_column_blob(s, i));
+            row.append(QByteArray(b, sqlite3_column_bytes(s, i)));
             break;
         }
         default:
             row.append(QVariant());
         }
     }
-    hasRow_ = step();
+    hasRow_ = stmt_.step();
     if (!hasRow_)
-        close();
+        stmt_.finalize();
     return true;
 }
 
-void SqliteStream::close() {
-    if (stmt_) {
-        sqlite3_finalize(stmt_);
-        stmt_ = nullptr;
-    }
+void Stream::close(bool inTransaction) {
+    Q_UNUSED(inTransaction);
+    stmt_.finalize();
     hasRow_ = false;
 }
 
-} // namespace db
+} // namespace db::sqlite

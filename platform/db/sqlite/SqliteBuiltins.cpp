@@ -2,7 +2,7 @@
 // names the translator emits. Dates are stored as text 'YYYY-MM-DD HH:MM:SS'; numbers are written
 // as text the way the host database writes them.
 
-#include "platform/db/Dialect.h"
+#include "platform/db/sqlite/SqliteBuiltins.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,7 +12,7 @@
 #include <sqlite3.h>
 #include <vector>
 
-namespace db {
+namespace db::sqlite {
 
 namespace {
 
@@ -718,7 +718,7 @@ void fnNvl(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 } // namespace
 
-void registerSqliteBuiltins(sqlite3* handle) {
+void registerBuiltins(sqlite3* handle) {
     using Fn = void (*)(sqlite3_context*, int, sqlite3_value**);
     struct Builtin {
         const char* name;
@@ -727,7 +727,7 @@ void registerSqliteBuiltins(sqlite3* handle) {
         bool deterministic;
     };
     static const Builtin builtins[] = {
-        {"korva_sysdate", 0, fnSysdate, false},
+        {"ora_sysdate", 0, fnSysdate, false},
         {"to_char", 1, fnToChar, true},
         {"to_char", 2, fnToChar, true},
         {"to_date", 2, fnToDate, false}, // a missing year or month is taken from today
@@ -737,11 +737,11 @@ void registerSqliteBuiltins(sqlite3* handle) {
         {"rpad", 3, fnRpad, true},
         {"lpad", 2, fnLpad, true},
         {"lpad", 3, fnLpad, true},
-        {"korva_substr", 2, fnSubstr, true},
-        {"korva_substr", 3, fnSubstr, true},
-        {"korva_instr", 3, fnInstr, true},
-        {"korva_instr", 4, fnInstr, true},
-        {"korva_concat", -1, fnConcat, true},
+        {"ora_substr", 2, fnSubstr, true},
+        {"ora_substr", 3, fnSubstr, true},
+        {"ora_instr", 3, fnInstr, true},
+        {"ora_instr", 4, fnInstr, true},
+        {"ora_concat", -1, fnConcat, true},
         {"to_number", 1, fnToNumber, true},
         {"nvl", 2, fnNvl, true},
     };
@@ -752,4 +752,4 @@ void registerSqliteBuiltins(sqlite3* handle) {
     }
 }
 
-} // namespace db
+} // namespace db::sqlite

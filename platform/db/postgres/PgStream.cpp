@@ -1,4 +1,4 @@
-#include "platform/db/PgStream.h"
+#include "platform/db/postgres/PgStream.h"
 
 #include "platform/db/Errors.h"
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <libpq-fe.h>
 
-namespace db {
+namespace db::postgres {
 
 namespace {
 
@@ -60,38 +60,9 @@ QDateTime parseTimestamp(const char* s, int len) {
 
 } // namespace
 
-QString numberedPlaceholders(const QString& text) {
-    QString out;
-    out.reserve(text.size() + 16);
-    int n = 0;
-    const int size = int(text.size());
-    for (int i = 0; i < size; ++i) {
-        const QChar c = text[i];
-        int skipTo = -1;
-        if (c == '\'' || c == '"') {
-            skipTo = int(text.indexOf(c, i + 1));
-        } else if (c == '-' && i + 1 < size && text[i + 1] == '-') {
-            skipTo = int(text.indexOf('\n', i));
-        } else if (c == '/' && i + 1 < size && text[i + 1] == '*') {
-            const int end = int(text.indexOf(QLatin1String("*/"), i + 2));
-            skipTo = end < 0 ? -1 : end + 1;
-        } else if (c == '?') {
-            out += '$' + QString::number(++n);
-            continue;
-        } else {
-            out += c;
-            continue;
-        }
-        const int end = skipTo < 0 ? size - 1 : skipTo;
-        out += QStringView(text).mid(i, end - i + 1);
-        i = end;
-    }
-    return out;
-}
-
-PgStream::PgStream(pg_conn* conn, const QString& text, const QVariantList& values, bool streamRows)
+Stream::Stream(pg_conn* conn, const QString& text, const QVariantList& values, bool streamRows)
     : conn_(conn) {
-    const QByteArray sql = numberedPlaceholders(text).toUtf8();
+    const QByteArray sql = text.toUtf8();
     std::vector<QByteArray> texts;
     std::vector<const char*> ptrs;
     texts.reserve(size_t(values.size()));
@@ -135,11 +106,11 @@ PgStream::PgStream(pg_conn* conn, const QString& text, const QVariantList& value
     }
 }
 
-PgStream::~PgStream() {
-    abandon(true);
+Stream::~Stream() {
+    close(true);
 }
 
-void PgStream::describe(PGresult* r) {
+void Stream::describe(PGresult* r) {
     const int n = PQnfields(r);
     columns_.resize(size_t(n));
     types_.resize(size_t(n));
@@ -192,7 +163,7 @@ void PgStream::describe(PGresult* r) {
     }
 }
 
-void PgStream::convertRow(PGresult* r, int tuple, QVariantList& row) const {
+void Stream::convertRow(PGresult* r, int tuple, QVariantList& row) const {
     const int n = int(columns_.size());
     row.clear();
     row.reserve(n);
@@ -246,7 +217,7 @@ void PgStream::convertRow(PGresult* r, int tuple, QVariantList& row) const {
     }
 }
 
-bool PgStream::fetch(QVariantList& row) {
+bool Stream::fetch(QVariantList& row) {
     if (first_) {
         convertRow(first_, 0, row);
         PQclear(first_);
@@ -274,13 +245,13 @@ bool PgStream::fetch(QVariantList& row) {
     }
 }
 
-void PgStream::finishResults() {
+void Stream::finishResults() {
     while (PGresult* r = PQgetResult(conn_))
         PQclear(r);
     done_ = true;
 }
 
-void PgStream::abandon(bool inTransaction) {
+void Stream::close(bool inTransaction) {
     if (first_) {
         PQclear(first_);
         first_ = nullptr;
@@ -300,4 +271,4 @@ void PgStream::abandon(bool inTransaction) {
     finishResults();
 }
 
-} // namespace db
+} // namespace db::postgres

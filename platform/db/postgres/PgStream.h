@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/db/Cursor.h"
+#include "platform/db/EngineDriver.h"
 
 #include <QVariant>
 #include <vector>
@@ -8,26 +8,26 @@
 struct pg_conn;
 struct pg_result;
 
-namespace db {
+namespace db::postgres {
 
 // One statement on a PostgreSQL session through libpq, its rows streamed one at a time
 // (single-row mode), so that opening a large query reads only what is asked for. While a
 // stream is open nothing else may run on the session: Connection drains it first.
-class PgStream {
+class Stream : public ResultStream {
 public:
-    // Sends the statement ("?" placeholders) with its values already in engine form.
-    PgStream(pg_conn* conn, const QString& text, const QVariantList& values, bool streamRows);
-    ~PgStream();
-    PgStream(const PgStream&) = delete;
-    PgStream& operator=(const PgStream&) = delete;
+    // Sends the statement ($1, $2... placeholders) with its values already in engine form.
+    // streamRows: the rows are read as they are fetched (otherwise they are let go).
+    Stream(pg_conn* conn, const QString& text, const QVariantList& values, bool streamRows);
+    ~Stream() override;
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
 
-    bool returnsRows() const { return !columns_.empty(); }
-    const std::vector<ColumnInfo>& columns() const { return columns_; }
-    int rowsAffected() const { return rowsAffected_; }
-    bool fetch(QVariantList& row);
+    const std::vector<ColumnInfo>& columns() const override { return columns_; }
+    int rowsAffected() const override { return rowsAffected_; }
+    bool fetch(QVariantList& row) override;
     // Stops reading: the rest of the result is discarded (outside a transaction the server is
     // asked to stop; inside one that would abort the transaction, so the rest is read).
-    void abandon(bool inTransaction);
+    void close(bool inTransaction) override;
 
 private:
     void describe(pg_result* r);
@@ -42,7 +42,4 @@ private:
     int rowsAffected_ = -1;
 };
 
-// "?" placeholders to "$1", "$2"... outside literals, quoted names and comments.
-QString numberedPlaceholders(const QString& text);
-
-} // namespace db
+} // namespace db::postgres
