@@ -23,7 +23,8 @@ public:
     // True while the row is a new one.
     virtual bool inserting() const = 0;
 
-    // The value read the way the checks compare it: Null as empty text or 0.
+    // The value read the way the checks compare it: Null as empty text or 0 (the rules of the
+    // data set's fields).
     virtual QString asString(const QString& column) const;
     virtual double asFloat(const QString& column) const;
     virtual qint64 asInteger(const QString& column) const;
@@ -43,10 +44,6 @@ public:
     QVariant oldValue(const QString& column) const override;
     void setValue(const QString& column, const QVariant& value) override;
     bool inserting() const override;
-
-    QString asString(const QString& column) const override;
-    double asFloat(const QString& column) const override;
-    qint64 asInteger(const QString& column) const override;
 
 private:
     db::Query& dataSet_;

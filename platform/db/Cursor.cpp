@@ -5,35 +5,13 @@
 #include "platform/db/Errors.h"
 #include "platform/db/PgStream.h"
 #include "platform/db/SqliteStream.h"
+#include "platform/db/Value.h"
 
 #include <QSqlDriver>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace db {
-
-namespace {
-
-// What goes to the engine for a parameter value: Null for empty text (as the host database
-// stores it) and dates as plain "yyyy-MM-dd HH:mm:ss" text, which both engines read the same.
-QVariant engineValue(const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return QVariant();
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return v.toString().isEmpty() ? QVariant() : v;
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
-    case QMetaType::Bool:
-        return v.toBool() ? 1 : 0;
-    default:
-        return v;
-    }
-}
-
-} // namespace
 
 FieldKind kindFromDeclaredType(const QString& declared, int* size) {
     const QString t = declared.trimmed().toUpper();
@@ -100,7 +78,7 @@ void Cursor::runWithSqlite(const QString& text, const QStringList& names, const 
     QVariantList values;
     values.reserve(names.size());
     for (const QString& name : names)
-        values.append(engineValue(params(name)));
+        values.append(toEngine(params(name)));
     sqlite3* handle = connection_.sqliteHandle();
     if (!handle)
         throw DatabaseError(QStringLiteral("The SQLite session is closed"));
@@ -120,7 +98,7 @@ void Cursor::runWithLibpq(const QString& text, const QStringList& names, const P
     QVariantList values;
     values.reserve(names.size());
     for (const QString& name : names)
-        values.append(engineValue(params(name)));
+        values.append(toEngine(params(name)));
     QVariant h = connection_.qt().driver()->handle();
     PGconn* conn = h.isValid() ? *static_cast<PGconn* const*>(h.data()) : nullptr;
     if (!conn)
@@ -140,51 +118,7 @@ Cursor::~Cursor() {
 }
 
 QVariant Cursor::convert(const QVariant& raw, FieldKind kind) const {
-    if (!raw.isValid() || raw.isNull())
-        return QVariant();
-    // Most values already come in their kind's representation: pass them on as they are.
-    const int type = raw.typeId();
-    if ((kind == FieldKind::Integer && type == QMetaType::LongLong) ||
-        (kind == FieldKind::Float && type == QMetaType::Double) ||
-        ((kind == FieldKind::String || kind == FieldKind::Memo) && type == QMetaType::QString) ||
-        (kind == FieldKind::DateTime && type == QMetaType::QDateTime))
-        return raw;
-    switch (kind) {
-    case FieldKind::Integer:
-        if (raw.typeId() == QMetaType::QString) {
-            bool ok = false;
-            const qlonglong v = raw.toString().toLongLong(&ok);
-            return ok ? QVariant(v) : QVariant(raw.toString().toDouble());
-        }
-        if (raw.typeId() == QMetaType::Double || raw.typeId() == QMetaType::Float)
-            return qlonglong(qRound64(raw.toDouble()));
-        return raw.toLongLong();
-    case FieldKind::Float:
-        return raw.toDouble();
-    case FieldKind::DateTime: {
-        if (raw.typeId() == QMetaType::QDateTime)
-            return raw;
-        if (raw.typeId() == QMetaType::QDate)
-            return QDateTime(raw.toDate(), QTime(0, 0));
-        QString s = raw.toString();
-        QDateTime d = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!d.isValid())
-            d = QDateTime::fromString(s, Qt::ISODate);
-        if (!d.isValid())
-            d = QDateTime(QDate::fromString(s, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-        return d.isValid() ? QVariant(d) : raw;
-    }
-    case FieldKind::String:
-    case FieldKind::Memo:
-        return raw.toString();
-    case FieldKind::Blob:
-        return raw.toByteArray();
-    case FieldKind::Unknown:
-        break;
-    }
-    if (raw.typeId() == QMetaType::Int || raw.typeId() == QMetaType::Bool)
-        return raw.toLongLong();
-    return raw;
+    return fromEngine(raw, kind);
 }
 
 bool Cursor::fetchFromEngine(QVariantList& row) {

@@ -2092,6 +2092,26 @@ Translation translate(const QString& hostSql, Engine engine) {
     return t.run();
 }
 
+QStringList hostParameterNames(const QString& hostSql) {
+    QStringList names;
+    try {
+        for (const Token& t : tokenize(hostSql))
+            if (t.kind == Kind::Param && !names.contains(t.up, Qt::CaseInsensitive))
+                names.append(t.up);
+    } catch (const TranslationError&) {
+        return {};
+    }
+    return names;
+}
+
+bool holdsNoStatement(const QString& hostSql) {
+    try {
+        return tokenize(hostSql).front().kind == Kind::End;
+    } catch (const TranslationError&) {
+        return false;
+    }
+}
+
 const Translation& translateCached(const QString& hostSql, Engine engine) {
     static std::array<std::unordered_map<QString, Translation, QStringHash>, 3> cache;
     if (isSetRole(hostSql)) {

@@ -1,6 +1,7 @@
 #include "platform/db/PgStream.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/Value.h"
 
 #include <QDateTime>
 #include <charconv>
@@ -34,20 +35,6 @@ enum PgType : unsigned {
 [[noreturn]] void failWith(const char* engineText) {
     const QString msg = QString::fromUtf8(engineText).trimmed();
     throw DatabaseError(msg.isEmpty() ? QStringLiteral("Statement failed") : msg, msg);
-}
-
-QByteArray textOf(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QByteArray::number(v.toDouble(), 'g', 17);
-    case QMetaType::QByteArray:
-        return "\\x" + v.toByteArray().toHex();
-    case QMetaType::Bool:
-        return v.toBool() ? "1" : "0";
-    default:
-        return v.toString().toUtf8();
-    }
 }
 
 QDateTime parseTimestamp(const char* s, int len) {
@@ -99,7 +86,7 @@ PgStream::PgStream(pg_conn* conn, const QString& text, const QVariantList& value
         if (!v.isValid() || v.isNull()) {
             ptrs.push_back(nullptr);
         } else {
-            texts.push_back(textOf(v));
+            texts.push_back(engineText(v));
             ptrs.push_back(texts.back().constData());
         }
     }
