@@ -30,7 +30,7 @@ public:
     virtual qint64 asInteger(const QString& column) const;
 
     bool isNull(const QString& column) const;
-    // The text, with leading and trailing spaces removed, is empty.
+    // Null, or text of blanks only.
     bool isBlank(const QString& column) const;
     void clear(const QString& column) { setValue(column, QVariant()); }
 };

@@ -93,7 +93,8 @@ namespace {
 
 using Problem = ValueError::Problem;
 
-// The largest magnitude a whole-number column takes: 10^precision - 1, or the 64-bit range.
+// A whole-number column of up to 18 digits takes less than 10^precision in magnitude; a wider
+// one (or one of no declared precision) takes what fits in 64 bits.
 constexpr int kMaxDecimalDigits = 18;
 
 bool wholeFits(qint64 v, int precision) {

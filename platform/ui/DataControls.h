@@ -37,18 +37,18 @@
 
 #include "platform/ui/FieldLink.h"
 
-#include <QFocusEvent>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimeEdit>
+#include <utility>
 
 class QButtonGroup;
 
@@ -85,10 +85,12 @@ protected:
 
     // Runs `step` as showing: changes of the control's value it makes are not the user's.
     template <typename Step> void whileShowing(Step&& step) {
-        const bool was = showing_;
-        showing_ = true;
+        struct Restore {
+            bool& flag;
+            bool was;
+            ~Restore() { flag = was; }
+        } restore{showing_, std::exchange(showing_, true)};
         step();
-        showing_ = was;
     }
     bool showing() const { return showing_; }
     // The user changed the value (ignored while showing).

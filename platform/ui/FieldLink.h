@@ -39,7 +39,7 @@ public:
     db::Query* dataSet() const;
     // The bound field of the open data set, or nullptr.
     db::Field* field() const;
-    // The data set is in edit or insert state.
+    // True while the data set edits or inserts a row.
     bool editing() const;
 
     // Called by the control when the user starts to change its value. Returns false when the
