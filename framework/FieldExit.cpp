@@ -4,6 +4,7 @@
 #include "platform/ui/FieldLink.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -24,6 +25,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() != QEvent::FocusOut || !handler)
+            return false;
+        // Another window taking the focus (a message box, a menu) does not leave the control.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
         auto* control = static_cast<QWidget*>(watched);
         ExitHandler h = handler;

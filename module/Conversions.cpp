@@ -1,17 +1,11 @@
 #include "module/Conversions.h"
 
-#include <QLocale>
-#include <cmath>
+#include "platform/db/Value.h"
 
 namespace korva {
 
 QString dateToText(const QDateTime& value) {
-    if (!value.isValid())
-        return {};
-    QString text = value.date().toString(QLatin1String(kShortDateFormat));
-    if (value.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + value.time().toString(QLatin1String(kLongTimeFormat));
-    return text;
+    return value.isValid() ? db::plainText(value) : QString();
 }
 
 QDateTime textToDate(const QString& text) {
@@ -26,25 +20,7 @@ QDateTime textToDate(const QString& text) {
 }
 
 QString variantToText(const QVariant& value) {
-    if (!value.isValid() || value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::QDateTime:
-        return dateToText(value.toDateTime());
-    case QMetaType::QDate:
-        return dateToText(QDateTime(value.toDate(), QTime(0, 0)));
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return value.toString();
-    }
+    return db::plainText(value);
 }
 
 int textToIntDef(const QString& text, int defaultValue) {
@@ -54,11 +30,7 @@ int textToIntDef(const QString& text, int defaultValue) {
 }
 
 double textToFloatDef(const QString& text, double defaultValue) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : defaultValue;
+    return db::numberFromText(text).value_or(defaultValue);
 }
 
 } // namespace korva

@@ -18,13 +18,14 @@ QString dateToText(const QDateTime& value);
 // not fit.
 QDateTime textToDate(const QString& text);
 
-// A value as text: Null is the empty text, dates use the short date format, whole-valued
-// numbers have no decimals.
+// A value as text: the plain text of the data-access layer (Null is the empty text, dates in
+// the short date format, whole-valued numbers without decimals).
 QString variantToText(const QVariant& value);
 
 // Whole number from text, or the default when the text is not a whole number.
 int textToIntDef(const QString& text, int defaultValue);
-// Number from text (decimal point or comma), or the default when the text is not a number.
+// Number from text, read as a typed number (decimal point or comma), or the default when the
+// text is not a number.
 double textToFloatDef(const QString& text, double defaultValue);
 
 } // namespace korva

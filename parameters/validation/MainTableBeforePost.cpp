@@ -4,6 +4,7 @@
 #include "parameters/ParametrosRecord.h"
 #include "parameters/ParametrosValidacaoDados.h"
 #include "platform/db/Query.h"
+#include "platform/db/Value.h"
 
 #include <QVariantMap>
 #include <cmath>
@@ -31,24 +32,10 @@ Failure silent() {
     return Failure();
 }
 
-bool isNullValue(const QVariant& v) {
-    return !v.isValid() || v.isNull();
-}
-
 qint64 whole(const QVariant& v) {
-    if (isNullValue(v))
+    if (db::isNull(v))
         return 0;
     return v.typeId() == QMetaType::Double ? qRound64(v.toDouble()) : v.toLongLong();
-}
-
-bool sameValue(const QVariant& a, const QVariant& b) {
-    if (isNullValue(a) || isNullValue(b))
-        return isNullValue(a) == isNullValue(b);
-    bool okA = false, okB = false;
-    const double da = a.toDouble(&okA), db = b.toDouble(&okB);
-    if (okA && okB)
-        return da == db;
-    return a.toString() == b.toString();
 }
 
 // Rates of two decimals compared as the decimal numbers they are: the sum of the parts read as
@@ -178,7 +165,7 @@ Result localRecebimento(Verificacao& v) {
 // 10
 Result categoriaDevolucaoSaida(Verificacao& v) {
     const QString column = QStringLiteral("CATEGORIA_DEVOLUCAO_SAIDA");
-    if (!v.row.inserting() && sameValue(v.row.value(column), v.row.oldValue(column)))
+    if (!v.row.inserting() && db::sameValue(v.row.value(column), v.row.oldValue(column)))
         return {};
     if (!CategoriaPedidoAtiva(double(v.row.asInteger(column))))
         return silent();

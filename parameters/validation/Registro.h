@@ -23,13 +23,14 @@ public:
     // True while the row is a new one.
     virtual bool inserting() const = 0;
 
-    // The value read the way the checks compare it: Null as empty text or 0.
+    // The value read the way the checks compare it: Null as empty text or 0 (the rules of the
+    // data set's fields).
     virtual QString asString(const QString& column) const;
     virtual double asFloat(const QString& column) const;
     virtual qint64 asInteger(const QString& column) const;
 
     bool isNull(const QString& column) const;
-    // The text, with leading and trailing spaces removed, is empty.
+    // Null, or text of blanks only.
     bool isBlank(const QString& column) const;
     void clear(const QString& column) { setValue(column, QVariant()); }
 };
@@ -43,10 +44,6 @@ public:
     QVariant oldValue(const QString& column) const override;
     void setValue(const QString& column, const QVariant& value) override;
     bool inserting() const override;
-
-    QString asString(const QString& column) const override;
-    double asFloat(const QString& column) const override;
-    qint64 asInteger(const QString& column) const override;
 
 private:
     db::Query& dataSet_;

@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/Value.h"
 
 #include "platform/db/EngineDriver.h"
 #include "platform/db/Errors.h"
@@ -37,34 +38,16 @@ ParamLookup lookupIn(const QVariantMap& params) {
     };
 }
 
-// Dates go to the engine as plain "yyyy-MM-dd HH:mm:ss" text, which both engines read the same.
-QVariant engineForm(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
-    case QMetaType::Bool:
-        return v.toBool() ? 1 : 0;
-    default:
-        return v;
-    }
-}
-
 // A parameter of a host statement: an empty text is Null, as the host database stores it.
 QVariant hostValue(const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return QVariant();
-    if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
-        return QVariant();
-    return engineForm(v);
+    return toEngine(v);
 }
 
 // A value of a native statement: only a null text is Null.
 QVariant nativeValue(const QVariant& v) {
-    if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()))
-        return QVariant();
-    return engineForm(v);
+    if (v.typeId() == QMetaType::QString && !v.toString().isNull())
+        return v;
+    return toEngine(v);
 }
 
 QVariantList nativeValues(const QVariantList& values) {

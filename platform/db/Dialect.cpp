@@ -2,6 +2,7 @@
 
 #include "platform/db/EngineDriver.h"
 #include "platform/db/dialect/SetRole.h"
+#include "platform/db/dialect/Tokenizer.h"
 #include "platform/db/dialect/Translator.h"
 
 namespace db {
@@ -35,6 +36,26 @@ std::shared_ptr<const Translation> TranslationCache::get(const QString& hostSql)
     order_.push_front(Entry{hostSql, translation});
     index_.insert(hostSql, order_.begin());
     return translation;
+}
+
+QStringList hostParameterNames(const QString& hostSql) {
+    QStringList names;
+    try {
+        for (const Token& t : tokenize(hostSql))
+            if (t.kind == Kind::Param && !names.contains(t.up, Qt::CaseInsensitive))
+                names.append(t.up);
+    } catch (const TranslationError&) {
+        return {};
+    }
+    return names;
+}
+
+bool holdsNoStatement(const QString& hostSql) {
+    try {
+        return tokenize(hostSql).front().kind == Kind::End;
+    } catch (const TranslationError&) {
+        return false;
+    }
 }
 
 } // namespace db

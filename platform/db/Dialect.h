@@ -68,4 +68,13 @@ private:
     QHash<QString, std::list<Entry>::iterator> index_;
 };
 
+// Read with the translator's own tokenizer, so that literals, quoted names and comments are
+// told apart the same way everywhere. A text the tokenizer refuses (an unterminated literal)
+// has no parameters and is not empty: running it reports the fault.
+// The named parameters of a host statement, in order of first appearance, each once
+// (names compared without regard to case).
+QStringList hostParameterNames(const QString& hostSql);
+// The text is only blanks and comments: there is nothing to run.
+bool holdsNoStatement(const QString& hostSql);
+
 } // namespace db

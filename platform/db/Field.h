@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Value.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -7,13 +9,10 @@
 
 namespace db {
 
-enum class FieldKind { Unknown, String, Integer, Float, DateTime, Memo, Blob };
-
 class Query;
 
-// A column of a data set, seen through the data set's current row. Values are QVariants:
-// a null QVariant is Null; whole numbers are qlonglong, other numbers double, dates QDateTime,
-// texts QString, pictures QByteArray.
+// A column of a data set, seen through the data set's current row. Its values follow the rules
+// of Value.h; a whole-number column declared with a precision refuses more digits than that.
 class Field {
 public:
     Field(Query* owner, int index, QString name, FieldKind kind, int size);
@@ -27,8 +26,8 @@ public:
     QVariant value() const;
     // The value as read from the database (before any unapplied change of this row).
     QVariant oldValue() const;
-    // Sets the value; the data set must be in edit or insert mode. Runs the validate and
-    // change handlers. Empty text becomes Null, as the host database stores it.
+    // Sets the value; the data set must be in edit or insert mode. Converts it to the field's
+    // kind (throws ValueError when it does not fit), then runs the validate and change handlers.
     void setValue(const QVariant& v);
     void clear() { setValue(QVariant()); }
 
@@ -38,11 +37,12 @@ public:
     qint64 asInteger() const;
     QDateTime asDateTime() const;
     bool asBoolean() const { return asInteger() != 0; }
-    // Typed setter from text: converts by the field's kind; throws DatabaseError with
-    // "'x' is not a valid ..." when the text does not fit.
+    // The value from text, as a user typed it.
     void setAsString(const QString& text);
 
-    // Text shown in controls and grids: formatted by displayFormat for numbers and dates.
+    // The value as text for an edit box being typed in (editText), and as controls and grids
+    // show it (displayText, through displayFormat when there is one).
+    QString editText() const;
     QString displayText() const;
 
     QString displayFormat;
@@ -61,12 +61,9 @@ private:
     int size_;
 };
 
-// Converts any value to the representation of a kind (text "12" to 12 for Integer...).
-// Throws DatabaseError when it cannot.
-QVariant coerceToKind(const QVariant& v, FieldKind kind, const QString& fieldName);
-
-// FormatFloat-style numeric masks: '0' digit, '#' optional digit, ',' thousands, '.' decimal
-// point. Output uses the Brazilian separators (thousands '.', decimals ',').
-QString formatNumber(double value, const QString& mask);
+// The conversion of Value.h under its former name.
+inline QVariant coerceToKind(const QVariant& v, FieldKind kind, const QString& fieldName) {
+    return toKind(v, kind, fieldName);
+}
 
 } // namespace db

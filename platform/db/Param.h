@@ -29,9 +29,9 @@ struct Param {
     void setAsDateTime(const QDateTime& v) { setValue(FieldKind::DateTime, v); }
     void clear() { setValue(dataType, QVariant()); }
     bool isNull() const { return !value.isValid() || value.isNull(); }
-    QString asString() const { return value.toString(); }
+    QString asString() const { return plainText(value); }
     // The value as it goes to the engine: converted to the data type; empty text is Null.
-    QVariant boundValue() const;
+    QVariant boundValue() const { return toKind(nullIfEmpty(value), dataType, name); }
 };
 
 // The parameters of a statement, in the order they first appear. Names are matched without
@@ -54,7 +54,8 @@ private:
     std::vector<Param> list_;
 };
 
-// The parameter names of a host statement, in order of first appearance (no duplicates).
+// The parameter names of a host statement, in order of first appearance (no duplicates), as
+// the statement translator reads them.
 QStringList parameterNames(const QString& hostSql);
 
 } // namespace db

@@ -2,32 +2,13 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Errors.h"
 #include "platform/db/UpdateSql.h"
 
 namespace db {
 
 namespace {
-
-// A statement made only of comments and blanks keeps rows in the cache without touching the
-// database (in-memory tables use such update statements).
-bool isOnlyComments(const QString& text) {
-    QString rest = text;
-    for (;;) {
-        rest = rest.trimmed();
-        if (rest.startsWith(QLatin1String("/*"))) {
-            const int end = int(rest.indexOf(QLatin1String("*/")));
-            if (end < 0)
-                return false;
-            rest = rest.mid(end + 2);
-        } else if (rest.startsWith(QLatin1String("--"))) {
-            const int end = int(rest.indexOf('\n'));
-            rest = end < 0 ? QString() : rest.mid(end + 1);
-        } else {
-            return rest.isEmpty();
-        }
-    }
-}
 
 QVariantList nulls(int n) {
     QVariantList l;
@@ -482,10 +463,7 @@ QVariant Query::rowParam(const Row& row, const QString& name) const {
     const QString fieldName = old ? name.mid(4) : name;
     for (size_t i = 0; i < columns_.size(); ++i) {
         if (columns_[i].name.compare(fieldName, Qt::CaseInsensitive) == 0) {
-            const QVariant v = old ? row.original[int(i)] : row.values[int(i)];
-            if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
-                return QVariant();
-            return v;
+            return nullIfEmpty(old ? row.original[int(i)] : row.values[int(i)]);
         }
     }
     // A parameter that is no field may still be set on the update object's own parameters.
@@ -497,7 +475,9 @@ QVariant Query::rowParam(const Row& row, const QString& name) const {
 
 void Query::runUpdate(const QStringList& statement, const Row& row) {
     const QString text = statement.join('\n');
-    if (isOnlyComments(text))
+    // A statement of comments only keeps rows in the cache without touching the database
+    // (in-memory tables use such update statements).
+    if (holdsNoStatement(text))
         return;
     rowsAffected_ = connection()
                         .stream(text, [&](const QString& n) { return rowParam(row, n); })

@@ -1,5 +1,7 @@
 #include "platform/i18n/LanguageDispatcher.h"
 
+#include "platform/i18n/ValueTexts.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
@@ -106,6 +108,26 @@ void applyTable(QWidget* window, const Table& table, int language) {
         }
     }
 }
+
+// Values the data-access layer refuses, and numbers it displays, follow the active language from
+// the start (before any window has asked for the dispatcher). A module unloaded at run time
+// hands the layer back what it had, so the layer never calls into code that is gone.
+class ValueTextsInstaller {
+public:
+    ValueTextsInstaller() : previous_(db::sessionValueTextsSource()) {
+        db::setSessionValueTextsSource(&i18n::sessionValueTexts);
+    }
+    ~ValueTextsInstaller() {
+        if (db::sessionValueTextsSource() == &i18n::sessionValueTexts)
+            db::setSessionValueTextsSource(previous_);
+    }
+    ValueTextsInstaller(const ValueTextsInstaller&) = delete;
+    ValueTextsInstaller& operator=(const ValueTextsInstaller&) = delete;
+
+private:
+    db::SessionValueTextsSource previous_;
+};
+const ValueTextsInstaller valueTextsInstaller;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/db/Value.h"
 #include "platform/ui/ActionGuard.h"
 
 #include <QAbstractItemView>
@@ -15,16 +16,6 @@ namespace ui {
 
 namespace {
 
-// After a refused value the focus goes back to the control, as the host toolkit keeps it there.
-void keepFocus(QWidget* w) {
-    QTimer::singleShot(0, w, [w] { w->setFocus(); });
-}
-
-void commitOnExit(QWidget* w, FieldLink* link) {
-    if (!link->commitGuarded())
-        keepFocus(w);
-}
-
 // The longest text a field takes (0: no limit known).
 int fieldLimit(const db::Field* f) {
     if (!f || (f->kind() != db::FieldKind::String && f->kind() != db::FieldKind::Memo))
@@ -32,192 +23,35 @@ int fieldLimit(const db::Field* f) {
     return f->size() > 0 ? f->size() : 0;
 }
 
-// Two field texts name the same choice: equal texts, or equal numbers ("1" and "1.0").
-bool sameValue(const QString& a, const QString& b) {
-    if (a == b)
-        return true;
-    bool okA = false, okB = false;
-    const double x = a.toDouble(&okA), y = b.toDouble(&okB);
-    return okA && okB && x == y;
-}
-
-// User typing in a text control: the first change of a value enters edit, or is refused.
-template <typename W> void noteUserChange(W* w, FieldLink* link) {
-    if (link->modified())
-        return;
-    if (link->beginChange())
-        link->setModified(true);
-    else
-        QTimer::singleShot(0, w, [link] { link->refresh(); });
-}
-
-// --- memos -----------------------------------------------------------------------------------
-
-template <typename W> QString memoText(const W* w) {
-    return w->toPlainText();
-}
-
-template <typename W> void bindMemo(W* w, FieldLink* link, const int* maxLength, bool* showing) {
-    link->show = [w, showing](db::Field* f) {
-        *showing = true;
-        w->setPlainText(f ? f->asString() : QString());
-        *showing = false;
-    };
-    link->write = [w](db::Field& f) { f.setAsString(memoText(w)); };
-    QObject::connect(w, &W::textChanged, w, [w, link, maxLength, showing] {
-        if (*showing)
-            return;
-        const int limit = *maxLength > 0 ? *maxLength : fieldLimit(link->field());
-        const QString text = memoText(w);
-        if (limit > 0 && text.size() > limit) {
-            // Longer text cannot be typed: what went beyond the limit, just before the cursor
-            // (typed or pasted there), is taken out again.
-            *showing = true;
-            QTextCursor cursor = w->textCursor();
-            cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor,
-                                int(text.size()) - limit);
-            cursor.removeSelectedText();
-            w->setTextCursor(cursor);
-            *showing = false;
-        }
-        noteUserChange(w, link);
-    });
-}
-
-// --- dates -----------------------------------------------------------------------------------
-
-// The smallest date stands for "no date" and shows as blank.
-const QDate kNoDate(100, 1, 1);
-
-void prepareDateEdit(QDateEdit* w) {
-    w->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    w->setCalendarPopup(true);
-    w->setMinimumDate(kNoDate);
-    w->setSpecialValueText(QStringLiteral(" "));
-    w->setDate(kNoDate);
-}
-
-QDate nullableDateOf(const QDateEdit* w) {
-    return w->date() == kNoDate ? QDate() : w->date();
-}
-
-// Delete clears the date.
-bool clearDateOnDelete(QDateEdit* w, QKeyEvent* e) {
-    if (e->key() != Qt::Key_Delete || w->isReadOnly())
-        return false;
-    w->setDate(kNoDate);
-    return true;
-}
-
-template <typename W> void bindDateEdit(W* w, FieldLink* link, bool* showing) {
-    prepareDateEdit(w);
-    link->show = [w, showing](db::Field* f) {
-        *showing = true;
-        w->setDate(f && !f->isNull() ? f->asDateTime().date() : kNoDate);
-        *showing = false;
-    };
-    link->write = [w](db::Field& f) {
-        const QDate d = nullableDateOf(w);
-        if (!d.isValid())
-            f.clear();
-        else
-            f.setValue(QDateTime(d, QTime(0, 0)));
-    };
-    QObject::connect(w, &QDateEdit::dateChanged, w, [w, link, showing] {
-        if (!*showing)
-            noteUserChange(w, link);
-    });
-}
-
-// --- numbers ---------------------------------------------------------------------------------
-
-const QLocale& brazilian() {
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale;
-}
-
-template <typename W> void bindNumber(W* w, FieldLink* link, bool* showing, bool* null) {
-    w->setLocale(brazilian());
-    w->setRange(-1e15, 1e15);
-    link->show = [w, showing, null](db::Field* f) {
-        *showing = true;
-        *null = !f || f->isNull();
-        const double v = *null ? 0.0 : f->asFloat();
-        // Setting another value first makes the box redraw its text (blank for Null).
-        w->setValue(v == w->maximum() ? v - 1 : v + 1);
-        w->setValue(v);
-        *showing = false;
-    };
-    link->write = [w, null](db::Field& f) {
-        if (*null)
-            f.clear();
-        else if (w->decimals() == 0)
-            f.setValue(QVariant::fromValue<qlonglong>(qRound64(w->value())));
-        else
-            f.setValue(w->value());
-    };
-    QObject::connect(w, &QDoubleSpinBox::valueChanged, w, [w, link, showing, null] {
-        if (*showing)
-            return;
-        *null = false;
-        noteUserChange(w, link);
-    });
-    QLineEdit* edit = w->template findChild<QLineEdit*>();
-    QObject::connect(edit, &QLineEdit::textEdited, w, [w, edit, link, showing, null] {
-        if (*showing)
-            return;
-        if (edit->text().trimmed().isEmpty())
-            *null = true;
-        noteUserChange(w, link);
-    });
-}
-
-// --- read-only combos ------------------------------------------------------------------------
-
-bool comboRefusesKey(bool readOnly, QKeyEvent* e) {
-    if (!readOnly)
-        return false;
-    switch (e->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return false;
-    default:
-        // Copying the text stays possible.
-        return !e->matches(QKeySequence::Copy);
-    }
-}
-
 } // namespace
 
 // === DBEdit =================================================================================
 
-DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
-    link_->show = [this](db::Field* f) { showField(f); };
-    link_->write = [this](db::Field& f) { f.setAsString(text()); };
-    connect(this, &QLineEdit::textEdited, this, [this] { noteUserChange(this, link_); });
+DBEdit::DBEdit(QWidget* parent) : DataControl(parent) {
+    connect(this, &QLineEdit::textEdited, this, [this] { userChanged(); });
 }
 
 void DBEdit::showField(db::Field* f) {
     const int limit = fieldLimit(f);
     setMaxLength(limit > 0 ? limit : 32767);
-    // The edit text while focused, the display text otherwise.
-    setText(!f ? QString() : hasFocus() ? f->asString() : f->displayText());
+    // The text to type in while focused, the display text otherwise.
+    setText(!f ? QString() : hasFocus() ? f->editText() : f->displayText());
+}
+
+void DBEdit::writeField(db::Field& f) {
+    f.setAsString(text());
 }
 
 void DBEdit::focusInEvent(QFocusEvent* e) {
     if (!link_->modified()) {
         if (db::Field* f = field())
-            setText(f->asString());
+            setText(f->editText());
     }
-    QLineEdit::focusInEvent(e);
+    DataControl::focusInEvent(e);
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* e) {
-    QLineEdit::focusOutEvent(e);
-    commitOnExit(this, link_);
+    DataControl::focusOutEvent(e);
     if (!link_->modified()) {
         if (db::Field* f = field())
             setText(f->displayText());
@@ -226,123 +60,183 @@ void DBEdit::focusOutEvent(QFocusEvent* e) {
 
 // === memos ==================================================================================
 
-DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent) {
-    bindMemo(this, link_, &maxLength_, &showing_);
-}
-void DBMemo::focusOutEvent(QFocusEvent* e) {
-    QPlainTextEdit::focusOutEvent(e);
-    commitOnExit(this, link_);
-}
-
-DBStyledMemo::DBStyledMemo(QWidget* parent) : QPlainTextEdit(parent) {
-    bindMemo(this, link_, &maxLength_, &showing_);
-}
-void DBStyledMemo::focusOutEvent(QFocusEvent* e) {
-    QPlainTextEdit::focusOutEvent(e);
-    commitOnExit(this, link_);
+template <typename Widget>
+MemoControl<Widget>::MemoControl(QWidget* parent) : DataControl<Widget>(parent) {
+    QObject::connect(this, &Widget::textChanged, this, [this] {
+        if (this->showing())
+            return;
+        cutToLimit();
+        this->userChanged();
+    });
 }
 
-DBRichEdit::DBRichEdit(QWidget* parent) : QTextEdit(parent) {
+template <typename Widget> void MemoControl<Widget>::showField(db::Field* f) {
+    this->setPlainText(f ? f->asString() : QString());
+}
+
+template <typename Widget> void MemoControl<Widget>::writeField(db::Field& f) {
+    f.setAsString(this->toPlainText());
+}
+
+// Longer text cannot be typed: what went beyond the limit, just before the cursor (typed or
+// pasted there), is taken out again.
+template <typename Widget> void MemoControl<Widget>::cutToLimit() {
+    const int limit = maxLength_ > 0 ? maxLength_ : fieldLimit(this->field());
+    const int excess = int(this->toPlainText().size()) - limit;
+    if (limit <= 0 || excess <= 0)
+        return;
+    this->whileShowing([&] {
+        QTextCursor cursor = this->textCursor();
+        cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, excess);
+        cursor.removeSelectedText();
+        this->setTextCursor(cursor);
+    });
+}
+
+template class MemoControl<QPlainTextEdit>;
+template class MemoControl<QTextEdit>;
+
+DBMemo::DBMemo(QWidget* parent) : MemoControl(parent) {}
+
+DBStyledMemo::DBStyledMemo(QWidget* parent) : MemoControl(parent) {}
+
+DBRichEdit::DBRichEdit(QWidget* parent) : MemoControl(parent) {
     setAcceptRichText(false);
-    bindMemo(this, link_, &maxLength_, &showing_);
-}
-void DBRichEdit::focusOutEvent(QFocusEvent* e) {
-    QTextEdit::focusOutEvent(e);
-    commitOnExit(this, link_);
 }
 
 // === dates and times ========================================================================
 
-DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent) {
-    prepareDateEdit(this);
+namespace {
+
+// The smallest date stands for "no date" and shows as blank.
+const QDate kNoDate(100, 1, 1);
+
+} // namespace
+
+NullableDateEdit::NullableDateEdit(QWidget* parent) : QDateEdit(parent) {
+    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setCalendarPopup(true);
+    setMinimumDate(kNoDate);
+    setSpecialValueText(QStringLiteral(" "));
+    setDate(kNoDate);
 }
-void DateEdit::setNullableDate(const QDate& d) {
+
+void NullableDateEdit::setNullableDate(const QDate& d) {
     setDate(d.isValid() ? d : kNoDate);
 }
-QDate DateEdit::nullableDate() const {
-    return nullableDateOf(this);
+
+QDate NullableDateEdit::nullableDate() const {
+    return date() == kNoDate ? QDate() : date();
 }
-void DateEdit::keyPressEvent(QKeyEvent* e) {
-    if (!clearDateOnDelete(this, e))
+
+void NullableDateEdit::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Delete && !isReadOnly())
+        setDate(kNoDate);
+    else
         QDateEdit::keyPressEvent(e);
 }
 
-DBDateEdit::DBDateEdit(QWidget* parent) : QDateEdit(parent) {
-    bindDateEdit(this, link_, &showing_);
-}
-QDate DBDateEdit::nullableDate() const {
-    return nullableDateOf(this);
-}
-void DBDateEdit::focusOutEvent(QFocusEvent* e) {
-    QDateEdit::focusOutEvent(e);
-    commitOnExit(this, link_);
-}
-void DBDateEdit::keyPressEvent(QKeyEvent* e) {
-    if (!clearDateOnDelete(this, e))
-        QDateEdit::keyPressEvent(e);
+DateEdit::DateEdit(QWidget* parent) : NullableDateEdit(parent) {}
+
+DateControl::DateControl(QWidget* parent) : DataControl(parent) {
+    connect(this, &QDateEdit::dateChanged, this, [this] { userChanged(); });
 }
 
-DBToolDateEdit::DBToolDateEdit(QWidget* parent) : QDateEdit(parent) {
-    bindDateEdit(this, link_, &showing_);
-}
-QDate DBToolDateEdit::nullableDate() const {
-    return nullableDateOf(this);
-}
-void DBToolDateEdit::focusOutEvent(QFocusEvent* e) {
-    QDateEdit::focusOutEvent(e);
-    commitOnExit(this, link_);
-}
-void DBToolDateEdit::keyPressEvent(QKeyEvent* e) {
-    if (!clearDateOnDelete(this, e))
-        QDateEdit::keyPressEvent(e);
+void DateControl::showField(db::Field* f) {
+    setNullableDate(f && !f->isNull() ? f->asDateTime().date() : QDate());
 }
 
-DBTimeEdit::DBTimeEdit(QWidget* parent) : QTimeEdit(parent) {
+void DateControl::writeField(db::Field& f) {
+    const QDate d = nullableDate();
+    if (!d.isValid())
+        f.clear();
+    else
+        f.setValue(QDateTime(d, QTime(0, 0)));
+}
+
+DBDateEdit::DBDateEdit(QWidget* parent) : DateControl(parent) {}
+
+DBToolDateEdit::DBToolDateEdit(QWidget* parent) : DateControl(parent) {}
+
+DBTimeEdit::DBTimeEdit(QWidget* parent) : DataControl(parent) {
     setDisplayFormat(QStringLiteral("HH:mm"));
-    link_->show = [this](db::Field* f) {
-        showing_ = true;
-        setTime(f && !f->isNull() ? f->asDateTime().time() : QTime(0, 0));
-        showing_ = false;
-    };
-    link_->write = [this](db::Field& f) {
-        // A time alone lives on the host's day zero.
-        const QDate day = f.isNull() ? QDate(1899, 12, 30) : f.asDateTime().date();
-        f.setValue(QDateTime(day, QTime(time().hour(), time().minute())));
-    };
-    connect(this, &QTimeEdit::timeChanged, this, [this] {
-        if (!showing_)
-            noteUserChange(this, link_);
-    });
+    connect(this, &QTimeEdit::timeChanged, this, [this] { userChanged(); });
 }
-void DBTimeEdit::focusOutEvent(QFocusEvent* e) {
-    QTimeEdit::focusOutEvent(e);
-    commitOnExit(this, link_);
+
+void DBTimeEdit::showField(db::Field* f) {
+    setTime(f && !f->isNull() ? f->asDateTime().time() : QTime(0, 0));
+}
+
+void DBTimeEdit::writeField(db::Field& f) {
+    // A time alone lives on the host's day zero.
+    const QDate day = f.isNull() ? QDate(1899, 12, 30) : f.asDateTime().date();
+    f.setValue(QDateTime(day, QTime(time().hour(), time().minute())));
 }
 
 // === numbers ================================================================================
 
-DBSpinEdit::DBSpinEdit(QWidget* parent) : QDoubleSpinBox(parent) {
-    setDecimals(0);
-    bindNumber(this, link_, &showing_, &null_);
+namespace {
+
+// Number boxes write numbers the way the session language does.
+void followSessionLocale(QWidget* w) {
+    const QLocale& session = db::sessionValueTexts().locale;
+    if (w->locale() != session)
+        w->setLocale(session);
 }
-void DBSpinEdit::focusOutEvent(QFocusEvent* e) {
-    QDoubleSpinBox::focusOutEvent(e);
-    commitOnExit(this, link_);
+
+} // namespace
+
+NumberControl::NumberControl(QWidget* parent) : DataControl(parent) {
+    followSessionLocale(this);
+    setRange(-1e15, 1e15);
+    connect(this, &QDoubleSpinBox::valueChanged, this, [this] {
+        if (showing())
+            return;
+        null_ = false;
+        userChanged();
+    });
+    QLineEdit* edit = findChild<QLineEdit*>();
+    connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+        if (showing())
+            return;
+        if (edit->text().trimmed().isEmpty())
+            null_ = true;
+        userChanged();
+    });
 }
-QString DBSpinEdit::textFromValue(double v) const {
+
+void NumberControl::showField(db::Field* f) {
+    followSessionLocale(this);
+    null_ = !f || f->isNull();
+    const double v = null_ ? 0.0 : f->asFloat();
+    // Setting another value first makes the box redraw its text (blank for Null).
+    setValue(v == maximum() ? v - 1 : v + 1);
+    setValue(v);
+}
+
+void NumberControl::writeField(db::Field& f) {
+    if (null_)
+        f.clear();
+    else if (decimals() == 0)
+        f.setValue(QVariant::fromValue<qlonglong>(qRound64(value())));
+    else
+        f.setValue(value());
+}
+
+QString NumberControl::textFromValue(double v) const {
     return null_ ? QString() : QDoubleSpinBox::textFromValue(v);
 }
 
-DBCalcEdit::DBCalcEdit(QWidget* parent) : QDoubleSpinBox(parent) {
+DBSpinEdit::DBSpinEdit(QWidget* parent) : NumberControl(parent) {
+    setDecimals(0);
+}
+
+DBCalcEdit::DBCalcEdit(QWidget* parent) : NumberControl(parent) {
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setDecimals(2);
     setGroupSeparatorShown(false);
-    bindNumber(this, link_, &showing_, &null_);
 }
-void DBCalcEdit::focusOutEvent(QFocusEvent* e) {
-    QDoubleSpinBox::focusOutEvent(e);
-    commitOnExit(this, link_);
-}
+
 QValidator::State DBCalcEdit::validate(QString& text, int&) const {
     static const QString allowed = QStringLiteral("0123456789,.+-*/() ");
     for (QChar c : text)
@@ -352,13 +246,11 @@ QValidator::State DBCalcEdit::validate(QString& text, int&) const {
     evaluateExpression(text, &ok);
     return ok || text.trimmed().isEmpty() ? QValidator::Acceptable : QValidator::Intermediate;
 }
+
 double DBCalcEdit::valueFromText(const QString& text) const {
     bool ok = false;
     const double v = evaluateExpression(text, &ok);
     return ok ? v : 0.0;
-}
-QString DBCalcEdit::textFromValue(double v) const {
-    return null_ ? QString() : QDoubleSpinBox::textFromValue(v);
 }
 
 namespace {
@@ -434,21 +326,20 @@ double evaluateExpression(const QString& text, bool* ok) {
 
 DBCheckBox::DBCheckBox(QWidget* parent) : DBCheckBox(QString(), parent) {}
 
-DBCheckBox::DBCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
-    link_->show = [this](db::Field* f) { showField(f); };
-    link_->write = [this](db::Field& f) {
-        f.setAsString(isChecked() ? valueChecked : valueUnchecked);
-    };
-}
+DBCheckBox::DBCheckBox(const QString& text, QWidget* parent) : DataControl(text, parent) {}
 
 void DBCheckBox::showField(db::Field* f) {
-    setChecked(f && !f->isNull() && sameValue(f->asString(), valueChecked));
+    setChecked(f && db::sameValue(f->value(), valueChecked));
+}
+
+void DBCheckBox::writeField(db::Field& f) {
+    f.setAsString(isChecked() ? valueChecked : valueUnchecked);
 }
 
 void DBCheckBox::nextCheckState() {
     if (readOnly_)
         return;
-    if (!link_->field()) {
+    if (!field()) {
         // Not bound: an ordinary check box.
         QCheckBox::nextCheckState();
         return;
@@ -467,18 +358,15 @@ void DBCheckBox::nextCheckState() {
 DBRadioGroup::DBRadioGroup(QWidget* parent) : DBRadioGroup(QString(), parent) {}
 
 DBRadioGroup::DBRadioGroup(const QString& title, QWidget* parent)
-    : QGroupBox(title, parent), group_(new QButtonGroup(this)) {
+    : DataControl(title, parent), group_(new QButtonGroup(this)) {
     new QGridLayout(this);
-    link_->show = [this](db::Field* f) { showField(f); };
-    link_->write = [this](db::Field& f) { f.setAsString(valueAt(itemIndex())); };
     connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
-        if (showing_)
+        if (showing())
             return;
-        if (readOnly_) {
+        if (readOnly_)
             showField(field());
-            return;
-        }
-        choose(id);
+        else
+            choose(id);
     });
 }
 
@@ -522,30 +410,31 @@ int DBRadioGroup::itemIndex() const {
     return group_->checkedId();
 }
 
-void DBRadioGroup::showField(db::Field* f) {
-    int index = -1;
-    if (f && !f->isNull()) {
-        const QString v = f->asString();
-        for (int i = 0; i < captions_.size() && index < 0; ++i)
-            if (sameValue(valueAt(i), v))
-                index = i;
-    }
-    showing_ = true;
-    group_->setExclusive(false);
-    for (QAbstractButton* b : group_->buttons())
-        b->setChecked(group_->id(b) == index);
-    group_->setExclusive(true);
-    showing_ = false;
-}
-
-void DBRadioGroup::setItemIndex(int index) {
-    if (!field()) {
-        showing_ = true;
+// Ticks the item's button alone (-1: none).
+void DBRadioGroup::check(int index) {
+    whileShowing([&] {
         group_->setExclusive(false);
         for (QAbstractButton* b : group_->buttons())
             b->setChecked(group_->id(b) == index);
         group_->setExclusive(true);
-        showing_ = false;
+    });
+}
+
+void DBRadioGroup::showField(db::Field* f) {
+    int index = -1;
+    for (int i = 0; f && !f->isNull() && i < captions_.size() && index < 0; ++i)
+        if (db::sameValue(valueAt(i), f->value()))
+            index = i;
+    check(index);
+}
+
+void DBRadioGroup::writeField(db::Field& f) {
+    f.setAsString(valueAt(itemIndex()));
+}
+
+void DBRadioGroup::setItemIndex(int index) {
+    if (!field()) {
+        check(index);
         emit itemChanged(index);
         return;
     }
@@ -573,14 +462,9 @@ void DBRadioGroup::choose(int index) {
 
 // === combo boxes ============================================================================
 
-DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent) {
-    link_->show = [this](db::Field* f) { showField(f); };
-    link_->write = [this](db::Field& f) {
-        const int i = isEditable() ? findText(currentText()) : currentIndex();
-        f.setAsString(i >= 0 ? valueOf(i) : isEditable() ? currentText() : QString());
-    };
+ComboControl::ComboControl(QWidget* parent) : DataControl(parent) {
     connect(this, &QComboBox::activated, this, [this] {
-        if (showing_)
+        if (showing())
             return;
         if (!link_->beginChange()) {
             showField(field());
@@ -592,16 +476,52 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent) {
     });
 }
 
+void ComboControl::setReadOnly(bool on) {
+    readOnly_ = on;
+    if (isEditable())
+        lineEdit()->setReadOnly(on);
+}
+
+void ComboControl::showPopup() {
+    if (!readOnly_)
+        QComboBox::showPopup();
+}
+
+void ComboControl::keyPressEvent(QKeyEvent* e) {
+    // Read-only: only the keys that move on, and copying the text.
+    if (readOnly_) {
+        switch (e->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            break;
+        default:
+            if (!e->matches(QKeySequence::Copy))
+                return;
+        }
+    }
+    QComboBox::keyPressEvent(e);
+}
+
+void ComboControl::wheelEvent(QWheelEvent* e) {
+    if (!readOnly_)
+        QComboBox::wheelEvent(e);
+}
+
+DBComboBox::DBComboBox(QWidget* parent) : ComboControl(parent) {}
+
 void DBComboBox::setItems(const QStringList& texts, const QStringList& values) {
-    showing_ = true;
-    clear();
-    addItems(texts);
-    values_ = values;
-    showing_ = false;
+    whileShowing([&] {
+        clear();
+        addItems(texts);
+        values_ = values;
+    });
     showField(field());
     if (isEditable())
         connect(
-            lineEdit(), &QLineEdit::textEdited, this, [this] { noteUserChange(this, link_); },
+            lineEdit(), &QLineEdit::textEdited, this, [this] { userChanged(); },
             Qt::UniqueConnection);
 }
 
@@ -610,60 +530,24 @@ QString DBComboBox::valueOf(int index) const {
 }
 
 void DBComboBox::showField(db::Field* f) {
-    showing_ = true;
     const QString v = f && !f->isNull() ? f->asString() : QString();
     int index = -1;
     for (int i = 0; i < count() && index < 0; ++i)
         if (!v.isEmpty() && valueOf(i) == v)
             index = i;
-    setCurrentIndex(index);
-    if (isEditable() && index < 0)
-        setEditText(v);
-    showing_ = false;
-}
-
-void DBComboBox::setReadOnly(bool on) {
-    readOnly_ = on;
-    if (isEditable())
-        lineEdit()->setReadOnly(on);
-}
-
-void DBComboBox::showPopup() {
-    if (!readOnly_)
-        QComboBox::showPopup();
-}
-
-void DBComboBox::keyPressEvent(QKeyEvent* e) {
-    if (comboRefusesKey(readOnly_, e))
-        return;
-    QComboBox::keyPressEvent(e);
-}
-
-void DBComboBox::wheelEvent(QWheelEvent* e) {
-    if (!readOnly_)
-        QComboBox::wheelEvent(e);
-}
-
-void DBComboBox::focusOutEvent(QFocusEvent* e) {
-    QComboBox::focusOutEvent(e);
-    commitOnExit(this, link_);
-}
-
-DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent) {
-    link_->show = [this](db::Field* f) { showField(f); };
-    link_->write = [this](db::Field& f) { f.setValue(currentData()); };
-    connect(this, &QComboBox::activated, this, [this] {
-        if (showing_)
-            return;
-        if (!link_->beginChange()) {
-            showField(field());
-            return;
-        }
-        link_->setModified(true);
-        if (!link_->commitGuarded())
-            showField(field());
+    whileShowing([&] {
+        setCurrentIndex(index);
+        if (isEditable() && index < 0)
+            setEditText(v);
     });
 }
+
+void DBComboBox::writeField(db::Field& f) {
+    const int i = isEditable() ? findText(currentText()) : currentIndex();
+    f.setAsString(i >= 0 ? valueOf(i) : isEditable() ? currentText() : QString());
+}
+
+DBLookupComboBox::DBLookupComboBox(QWidget* parent) : ComboControl(parent) {}
 
 void DBLookupComboBox::setListSource(db::DataSource* source) {
     disconnect(listLink_);
@@ -685,18 +569,18 @@ void DBLookupComboBox::setListField(const QString& name) {
 }
 
 void DBLookupComboBox::reloadList() {
-    showing_ = true;
-    clear();
-    db::Query* q = listSource_ ? listSource_->dataSet() : nullptr;
-    db::Field* key = q && q->isOpen() ? q->findField(keyField_) : nullptr;
-    db::Field* shown = q && q->isOpen() ? q->findField(listField_) : nullptr;
-    if (key && shown) {
+    whileShowing([&] {
+        clear();
+        db::Query* q = listSource_ ? listSource_->dataSet() : nullptr;
+        db::Field* key = q && q->isOpen() ? q->findField(keyField_) : nullptr;
+        db::Field* shown = q && q->isOpen() ? q->findField(listField_) : nullptr;
+        if (!key || !shown)
+            return;
         // A lookup list is short; it is read whole.
         const int rows = q->recordCount();
         for (int r = 0; r < rows; ++r)
             addItem(q->valueAt(r, shown->index()).toString(), q->valueAt(r, key->index()));
-    }
-    showing_ = false;
+    });
     showField(field());
 }
 
@@ -705,42 +589,23 @@ QVariant DBLookupComboBox::keyValue() const {
 }
 
 void DBLookupComboBox::showField(db::Field* f) {
-    showing_ = true;
     int index = -1;
-    if (f && !f->isNull()) {
-        const QString v = f->asString();
-        for (int i = 0; i < count() && index < 0; ++i)
-            if (sameValue(itemData(i).toString(), v))
-                index = i;
-    }
-    setCurrentIndex(index);
-    showing_ = false;
+    for (int i = 0; f && !f->isNull() && i < count() && index < 0; ++i)
+        if (db::sameValue(itemData(i), f->value()))
+            index = i;
+    whileShowing([&] { setCurrentIndex(index); });
 }
 
-void DBLookupComboBox::setReadOnly(bool on) {
-    readOnly_ = on;
-}
-
-void DBLookupComboBox::showPopup() {
-    if (!readOnly_)
-        QComboBox::showPopup();
-}
-
-void DBLookupComboBox::keyPressEvent(QKeyEvent* e) {
-    if (comboRefusesKey(readOnly_, e))
-        return;
-    QComboBox::keyPressEvent(e);
-}
-
-void DBLookupComboBox::wheelEvent(QWheelEvent* e) {
-    if (!readOnly_)
-        QComboBox::wheelEvent(e);
+void DBLookupComboBox::writeField(db::Field& f) {
+    f.setValue(currentData());
 }
 
 // === label ==================================================================================
 
-DBText::DBText(QWidget* parent) : QLabel(parent) {
-    link_->show = [this](db::Field* f) { setText(f ? f->displayText() : QString()); };
+DBText::DBText(QWidget* parent) : DataControl(parent) {}
+
+void DBText::showField(db::Field* f) {
+    setText(f ? f->displayText() : QString());
 }
 
 } // namespace ui

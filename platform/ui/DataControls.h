@@ -27,9 +27,10 @@
 //   DBLookupComboBox QComboBox       data-bound lookup combo box (list from another data source)
 //   DBText           QLabel          data-bound label
 //
-// None of these classes derives from another, so an exact-class check and a subclass check
-// agree on them; screens subclass them only to change behaviour, and such subclasses are then
-// no longer "exactly" the kind.
+// None of these classes derives from another (families share plain C++ bases without a meta
+// object of their own: DataControl, MemoControl, DateControl, NumberControl, ComboControl), so
+// an exact-class check and a subclass check agree on them; screens subclass them only to change
+// behaviour, and such subclasses are then no longer "exactly" the kind.
 //
 // Every control has setReadOnly(bool)/isReadOnly() (refuses typing, never disables), and the
 // editable / read-only looks of Look.h.
@@ -40,107 +41,133 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimeEdit>
+#include <utility>
 
 class QButtonGroup;
 
 namespace ui {
 
-// Shared by every data-aware control: its link, bound with setDataSource / setDataField.
-#define KORVA_DATA_CONTROL                                                                         \
-public:                                                                                            \
-    void setDataSource(db::DataSource* source) {                                                   \
-        link_->setDataSource(source);                                                              \
-    }                                                                                              \
-    db::DataSource* dataSource() const {                                                           \
-        return link_->dataSource();                                                                \
-    }                                                                                              \
-    void setDataField(const QString& name) {                                                       \
-        link_->setDataField(name);                                                                 \
-    }                                                                                              \
-    const QString& dataField() const {                                                             \
-        return link_->dataField();                                                                 \
-    }                                                                                              \
-    db::Field* field() const {                                                                     \
-        return link_->field();                                                                     \
-    }                                                                                              \
-    FieldLink* link() const {                                                                      \
-        return link_;                                                                              \
-    }                                                                                              \
-                                                                                                   \
-private:                                                                                           \
-    FieldLink* link_ = new FieldLink(this);
+// The part every data-aware control shares: its field link, bound with setDataSource /
+// setDataField, and the "showing" guard that tells a value the control is given by the link
+// from one the user gives. Each control says only how it shows its field and how it writes its
+// value back; leaving the control writes it (see FieldLink).
+template <typename Widget> class DataControl : public Widget {
+public:
+    explicit DataControl(QWidget* parent) : Widget(parent) { attach(); }
+    // For the widgets that take their text first (check box, group box).
+    DataControl(const QString& text, QWidget* parent) : Widget(text, parent) { attach(); }
+    ~DataControl() override {
+        link_->show = nullptr;
+        link_->write = nullptr;
+    }
+    DataControl(const DataControl&) = delete;
+    DataControl& operator=(const DataControl&) = delete;
 
-class DBEdit : public QLineEdit {
+    void setDataSource(db::DataSource* source) { link_->setDataSource(source); }
+    db::DataSource* dataSource() const { return link_->dataSource(); }
+    void setDataField(const QString& name) { link_->setDataField(name); }
+    const QString& dataField() const { return link_->dataField(); }
+    db::Field* field() const { return link_->field(); }
+    FieldLink* link() const { return link_; }
+
+protected:
+    // Shows the field's value (nullptr: there is no field; show nothing).
+    virtual void showField(db::Field* field) = 0;
+    // Writes the control's value into the field. A control that only shows writes nothing.
+    virtual void writeField(db::Field&) {}
+
+    // Runs `step` as showing: changes of the control's value it makes are not the user's.
+    template <typename Step> void whileShowing(Step&& step) {
+        struct Restore {
+            bool& flag;
+            bool was;
+            ~Restore() { flag = was; }
+        } restore{showing_, std::exchange(showing_, true)};
+        step();
+    }
+    bool showing() const { return showing_; }
+    // The user changed the value (ignored while showing).
+    void userChanged() {
+        if (!showing_)
+            link_->userChanged();
+    }
+
+    void focusInEvent(QFocusEvent* e) override {
+        Widget::focusInEvent(e);
+        link_->entered();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        Widget::focusOutEvent(e);
+        link_->left(e->reason());
+    }
+
+    FieldLink* const link_ = new FieldLink(this);
+
+private:
+    void attach() {
+        link_->show = [this](db::Field* f) { whileShowing([&] { showField(f); }); };
+        link_->write = [this](db::Field& f) { writeField(f); };
+    }
+    bool showing_ = false;
+};
+
+class DBEdit : public DataControl<QLineEdit> {
     Q_OBJECT
-    KORVA_DATA_CONTROL
 public:
     explicit DBEdit(QWidget* parent = nullptr);
 
 protected:
+    void showField(db::Field* f) override;
+    void writeField(db::Field& f) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
-
-private:
-    void showField(db::Field* f);
 };
 
 // Memos: plain text; a maximum length (0 = the field's size for text fields, or none).
-class DBMemo : public QPlainTextEdit {
+template <typename Widget> class MemoControl : public DataControl<Widget> {
+public:
+    explicit MemoControl(QWidget* parent);
+    void setMaxLength(int n) { maxLength_ = n; }
+
+protected:
+    void showField(db::Field* f) override;
+    void writeField(db::Field& f) override;
+
+private:
+    void cutToLimit();
+    int maxLength_ = 0;
+};
+
+class DBMemo : public MemoControl<QPlainTextEdit> {
     Q_OBJECT
-    KORVA_DATA_CONTROL
 public:
     explicit DBMemo(QWidget* parent = nullptr);
-    void setMaxLength(int n) { maxLength_ = n; }
-
-protected:
-    void focusOutEvent(QFocusEvent* e) override;
-
-private:
-    int maxLength_ = 0;
-    bool showing_ = false;
 };
 
-class DBStyledMemo : public QPlainTextEdit {
+class DBStyledMemo : public MemoControl<QPlainTextEdit> {
     Q_OBJECT
-    KORVA_DATA_CONTROL
 public:
     explicit DBStyledMemo(QWidget* parent = nullptr);
-    void setMaxLength(int n) { maxLength_ = n; }
-
-protected:
-    void focusOutEvent(QFocusEvent* e) override;
-
-private:
-    int maxLength_ = 0;
-    bool showing_ = false;
 };
 
-class DBRichEdit : public QTextEdit {
+class DBRichEdit : public MemoControl<QTextEdit> {
     Q_OBJECT
-    KORVA_DATA_CONTROL
 public:
     explicit DBRichEdit(QWidget* parent = nullptr);
-    void setMaxLength(int n) { maxLength_ = n; }
-
-protected:
-    void focusOutEvent(QFocusEvent* e) override;
-
-private:
-    int maxLength_ = 0;
-    bool showing_ = false;
 };
 
-// A date edit that can be empty: an empty date shows as blank and reads as a null date.
-class DateEdit : public QDateEdit {
-    Q_OBJECT
+// A date edit that can be empty: an empty date shows as blank and reads as a null date; Delete
+// empties it.
+class NullableDateEdit : public QDateEdit {
 public:
-    explicit DateEdit(QWidget* parent = nullptr);
+    explicit NullableDateEdit(QWidget* parent = nullptr);
     // A null QDate clears it.
     void setNullableDate(const QDate& d);
     QDate nullableDate() const;
@@ -150,83 +177,76 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 };
 
-class DBDateEdit : public QDateEdit {
+class DateEdit : public NullableDateEdit {
     Q_OBJECT
-    KORVA_DATA_CONTROL
 public:
-    explicit DBDateEdit(QWidget* parent = nullptr);
-    QDate nullableDate() const;
-
-protected:
-    void focusOutEvent(QFocusEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    bool showing_ = false;
+    explicit DateEdit(QWidget* parent = nullptr);
 };
 
-class DBToolDateEdit : public QDateEdit {
-    Q_OBJECT
-    KORVA_DATA_CONTROL
+// The data-bound date edits: the date of the field (a Null field shows blank).
+class DateControl : public DataControl<NullableDateEdit> {
 public:
-    explicit DBToolDateEdit(QWidget* parent = nullptr);
-    QDate nullableDate() const;
+    explicit DateControl(QWidget* parent);
 
 protected:
-    void focusOutEvent(QFocusEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    void showField(db::Field* f) override;
+    void writeField(db::Field& f) override;
+};
 
-private:
-    bool showing_ = false;
+class DBDateEdit : public DateControl {
+    Q_OBJECT
+public:
+    explicit DBDateEdit(QWidget* parent = nullptr);
+};
+
+class DBToolDateEdit : public DateControl {
+    Q_OBJECT
+public:
+    explicit DBToolDateEdit(QWidget* parent = nullptr);
 };
 
 // Hours and minutes. Written into the field's date (or 30/12/1899 when it has none).
-class DBTimeEdit : public QTimeEdit {
+class DBTimeEdit : public DataControl<QTimeEdit> {
     Q_OBJECT
-    KORVA_DATA_CONTROL
 public:
     explicit DBTimeEdit(QWidget* parent = nullptr);
 
 protected:
-    void focusOutEvent(QFocusEvent* e) override;
-
-private:
-    bool showing_ = false;
+    void showField(db::Field* f) override;
+    void writeField(db::Field& f) override;
 };
 
-// A number with up/down buttons; whole numbers unless setDecimals says otherwise. A Null field
-// shows blank.
-class DBSpinEdit : public QDoubleSpinBox {
-    Q_OBJECT
-    KORVA_DATA_CONTROL
+// The data-bound number boxes: a Null field shows blank, and emptying the box writes Null.
+// Numbers are written with the session language's separators.
+class NumberControl : public DataControl<QDoubleSpinBox> {
 public:
-    explicit DBSpinEdit(QWidget* parent = nullptr);
+    explicit NumberControl(QWidget* parent);
 
 protected:
-    void focusOutEvent(QFocusEvent* e) override;
+    void showField(db::Field* f) override;
+    void writeField(db::Field& f) override;
     QString textFromValue(double v) const override;
 
 private:
-    bool showing_ = false;
     bool null_ = true;
 };
 
-// A number typed directly or as a small calculation ("12,5*2"); the result is stored.
-class DBCalcEdit : public QDoubleSpinBox {
+// A number with up/down buttons; whole numbers unless setDecimals says otherwise.
+class DBSpinEdit : public NumberControl {
     Q_OBJECT
-    KORVA_DATA_CONTROL
+public:
+    explicit DBSpinEdit(QWidget* parent = nullptr);
+};
+
+// A number typed directly or as a small calculation ("12,5*2"); the result is stored.
+class DBCalcEdit : public NumberControl {
+    Q_OBJECT
 public:
     explicit DBCalcEdit(QWidget* parent = nullptr);
 
 protected:
-    void focusOutEvent(QFocusEvent* e) override;
     QValidator::State validate(QString& text, int& pos) const override;
     double valueFromText(const QString& text) const override;
-    QString textFromValue(double v) const override;
-
-private:
-    bool showing_ = false;
-    bool null_ = true;
 };
 
 // Evaluates "1,5 + 2*(3-1)" (comma or point as the decimal separator). Sets *ok.
@@ -234,9 +254,8 @@ double evaluateExpression(const QString& text, bool* ok);
 
 // Ticked when the field holds valueChecked; writes valueChecked / valueUnchecked at once when
 // the user toggles it.
-class DBCheckBox : public QCheckBox {
+class DBCheckBox : public DataControl<QCheckBox> {
     Q_OBJECT
-    KORVA_DATA_CONTROL
 public:
     explicit DBCheckBox(QWidget* parent = nullptr);
     explicit DBCheckBox(const QString& text, QWidget* parent = nullptr);
@@ -247,17 +266,17 @@ public:
 
 protected:
     void nextCheckState() override;
+    void showField(db::Field* f) override;
+    void writeField(db::Field& f) override;
 
 private:
-    void showField(db::Field* f);
     bool readOnly_ = false;
 };
 
 // Radio buttons, one per item; the field holds the chosen item's value (the item's text when
 // no values are given). A value that is no item's leaves every button clear.
-class DBRadioGroup : public QGroupBox {
+class DBRadioGroup : public DataControl<QGroupBox> {
     Q_OBJECT
-    KORVA_DATA_CONTROL
 public:
     explicit DBRadioGroup(QWidget* parent = nullptr);
     explicit DBRadioGroup(const QString& title, QWidget* parent = nullptr);
@@ -277,27 +296,27 @@ public:
 signals:
     void itemChanged(int index);
 
+protected:
+    void showField(db::Field* f) override;
+    void writeField(db::Field& f) override;
+
 private:
     void rebuild();
-    void showField(db::Field* f);
+    void check(int index);
     void choose(int index);
     QString valueAt(int index) const;
     QStringList captions_, values_;
     int columns_ = 1;
     bool postAtOnce_ = false;
     bool readOnly_ = false;
-    bool showing_ = false;
     QButtonGroup* group_ = nullptr;
 };
 
-// A combo box over a list of texts; the field holds the chosen text, or the item's value when
-// values are given. Editable (the user may type) or a drop-down list.
-class DBComboBox : public QComboBox {
-    Q_OBJECT
-    KORVA_DATA_CONTROL
+// The data-bound combo boxes: read-only refuses the list, the keys that change the choice and
+// the wheel; a choice the user makes is written at once.
+class ComboControl : public DataControl<QComboBox> {
 public:
-    explicit DBComboBox(QWidget* parent = nullptr);
-    void setItems(const QStringList& texts, const QStringList& values = {});
+    explicit ComboControl(QWidget* parent);
     void setReadOnly(bool on);
     bool isReadOnly() const { return readOnly_; }
 
@@ -305,54 +324,59 @@ protected:
     void showPopup() override;
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
 
 private:
-    void showField(db::Field* f);
+    bool readOnly_ = false;
+};
+
+// A combo box over a list of texts; the field holds the chosen text, or the item's value when
+// values are given. Editable (the user may type) or a drop-down list.
+class DBComboBox : public ComboControl {
+    Q_OBJECT
+public:
+    explicit DBComboBox(QWidget* parent = nullptr);
+    void setItems(const QStringList& texts, const QStringList& values = {});
+
+protected:
+    void showField(db::Field* f) override;
+    void writeField(db::Field& f) override;
+
+private:
     QString valueOf(int index) const;
     QStringList values_;
-    bool readOnly_ = false;
-    bool showing_ = false;
 };
 
 // A drop-down of the rows of another data source: shows listField, stores keyField.
-class DBLookupComboBox : public QComboBox {
+class DBLookupComboBox : public ComboControl {
     Q_OBJECT
-    KORVA_DATA_CONTROL
 public:
     explicit DBLookupComboBox(QWidget* parent = nullptr);
     void setListSource(db::DataSource* source);
     db::DataSource* listSource() const { return listSource_; }
     void setKeyField(const QString& name);
     void setListField(const QString& name);
-    void setReadOnly(bool on);
-    bool isReadOnly() const { return readOnly_; }
     // The key of the chosen row (null when none).
     QVariant keyValue() const;
     // Reads the list again.
     void reloadList();
 
 protected:
-    void showPopup() override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void wheelEvent(QWheelEvent* e) override;
+    void showField(db::Field* f) override;
+    void writeField(db::Field& f) override;
 
 private:
-    void showField(db::Field* f);
     QPointer<db::DataSource> listSource_;
     QMetaObject::Connection listLink_;
     QString keyField_, listField_;
-    bool readOnly_ = false;
-    bool showing_ = false;
 };
 
-class DBText : public QLabel {
+class DBText : public DataControl<QLabel> {
     Q_OBJECT
-    KORVA_DATA_CONTROL
 public:
     explicit DBText(QWidget* parent = nullptr);
-};
 
-#undef KORVA_DATA_CONTROL
+protected:
+    void showField(db::Field* f) override;
+};
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/db/Value.h"
 #include "platform/ui/ActionGuard.h"
 
 #include <QApplication>
@@ -16,59 +17,13 @@
 namespace ui {
 
 QString gridText(const QVariant& value, const QString& displayFormat) {
-    if (!value.isValid() || value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        if (!displayFormat.isEmpty())
-            return db::formatNumber(value.toDouble(), displayFormat);
-        return QString::number(value.toDouble(), 'g', 15).replace('.', ',');
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        if (!displayFormat.isEmpty())
-            return db::formatNumber(value.toDouble(), displayFormat);
-        return value.toString();
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
-                                        : dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    }
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    default:
-        return value.toString();
-    }
+    return db::displayText(value, displayFormat);
 }
 
 namespace {
 
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isNumericKind(db::FieldKind k) {
     return k == db::FieldKind::Integer || k == db::FieldKind::Float;
-}
-
-bool sameText(const QVariant& v, const QString& text) {
-    if (v.toString() == text)
-        return true;
-    bool ok = false;
-    const double t = text.toDouble(&ok);
-    return ok && isNumber(v) && v.toDouble() == t;
 }
 
 } // namespace
@@ -226,8 +181,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     case Qt::CheckStateRole:
         if (c.kind != CellKind::CheckBox)
             return {};
-        return sameText(rawValue(index.row(), index.column()), c.checkedValue) ? Qt::Checked
-                                                                               : Qt::Unchecked;
+        return db::sameValue(rawValue(index.row(), index.column()), c.checkedValue) ? Qt::Checked
+                                                                                    : Qt::Unchecked;
     case Qt::TextAlignmentRole: {
         db::Field* f = fieldOf(index.column());
         if (f && isNumericKind(f->kind()))

@@ -50,8 +50,8 @@ struct GridBand {
     QString caption;
 };
 
-// The text a grid shows for a value: formatted by the numeric mask when there is one, dates
-// as dd/mm/yyyy (with the time when it is not midnight), other numbers with a decimal comma.
+// The text a grid shows for a value: the display text of Value.h (a mask or date format when
+// there is one, numbers with the session language's separators).
 QString gridText(const QVariant& value, const QString& displayFormat);
 
 // The model: one row per row read so far, one column per GridColumn.

@@ -4,9 +4,14 @@
 #include "platform/db/Query.h"
 #include "platform/ui/ActionGuard.h"
 
+#include <QTimer>
+#include <QWidget>
+#include <utility>
+
 namespace ui {
 
-FieldLink::FieldLink(QObject* control) : QObject(control) {}
+FieldLink::FieldLink(QObject* control)
+    : QObject(control), control_(qobject_cast<QWidget*>(control)) {}
 
 FieldLink::~FieldLink() {
     for (const auto& c : links_)
@@ -80,6 +85,16 @@ bool FieldLink::beginChange() {
     return ok && editing();
 }
 
+void FieldLink::userChanged() {
+    refusedOnLeave_ = false;
+    if (modified_)
+        return;
+    if (beginChange())
+        modified_ = true;
+    else
+        QTimer::singleShot(0, this, [this] { refresh(); });
+}
+
 void FieldLink::commit() {
     if (!modified_)
         return;
@@ -90,13 +105,41 @@ void FieldLink::commit() {
     }
     if (!editing() && !beginChange())
         return refresh();
-    if (write)
-        write(*f);
+    if (write) {
+        try {
+            write(*f);
+        } catch (...) {
+            refusedOnLeave_ = control_ && !control_->hasFocus();
+            throw;
+        }
+    }
     modified_ = false;
 }
 
 bool FieldLink::commitGuarded() {
     return guard([this] { commit(); });
+}
+
+void FieldLink::entered() {
+    refusedOnLeave_ = false;
+}
+
+void FieldLink::left(Qt::FocusReason reason) {
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    // An exit handler of the window may have written the value on this same focus change and
+    // had its refusal reported; the control then only takes the focus back.
+    const bool reported = std::exchange(refusedOnLeave_, false);
+    if (reported || !commitGuarded()) {
+        refusedOnLeave_ = false;
+        keepFocus();
+    }
+}
+
+void FieldLink::keepFocus() {
+    if (!control_)
+        return;
+    QTimer::singleShot(0, control_, [w = control_] { w->setFocus(); });
 }
 
 void FieldLink::refresh() {

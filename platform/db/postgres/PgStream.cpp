@@ -1,6 +1,7 @@
 #include "platform/db/postgres/PgStream.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/Value.h"
 
 #include <QDateTime>
 #include <charconv>
@@ -36,20 +37,6 @@ enum PgType : unsigned {
     throw DatabaseError(msg.isEmpty() ? QStringLiteral("Statement failed") : msg, msg);
 }
 
-QByteArray textOf(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QByteArray::number(v.toDouble(), 'g', 17);
-    case QMetaType::QByteArray:
-        return "\\x" + v.toByteArray().toHex();
-    case QMetaType::Bool:
-        return v.toBool() ? "1" : "0";
-    default:
-        return v.toString().toUtf8();
-    }
-}
-
 QDateTime parseTimestamp(const char* s, int len) {
     const QString text = QString::fromLatin1(s, len);
     QDateTime d = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -70,7 +57,7 @@ Stream::Stream(pg_conn* conn, const QString& text, const QVariantList& values, b
         if (!v.isValid() || v.isNull()) {
             ptrs.push_back(nullptr);
         } else {
-            texts.push_back(textOf(v));
+            texts.push_back(engineText(v));
             ptrs.push_back(texts.back().constData());
         }
     }

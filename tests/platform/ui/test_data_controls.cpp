@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Query.h"
+#include "platform/i18n/LanguageDispatcher.h"
 #include "platform/ui/ActionGuard.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Look.h"
@@ -273,6 +274,121 @@ TEST_F(ControlsTest, ARefusedValueKeepsTheTypedTextAndReportsTheFailure) {
     EXPECT_EQ(q.fieldByName("NOME").asString(), "Um");
     // The post stops on the same refusal.
     EXPECT_THROW(q.post(), db::DatabaseError);
+}
+
+// What a user types into an edit box and leaves with Tab: stored in the field as the column's
+// value, or refused with one message in the session language, the typed text kept and the focus
+// back in the box.
+TEST_F(ControlsTest, TypedTextIsStoredOrRefusedOnceKeepingTheFocus) {
+    const struct {
+        const char* column;
+        const char* typed;
+        QVariant stored;     // when accepted
+        const char* refusal; // when refused: the message, %1 the field
+    } cases[] = {
+        {"QUANTIDADE", "42", qlonglong(42), nullptr},
+        {"QUANTIDADE", "9999999999", qlonglong(9999999999), nullptr},
+        {"QUANTIDADE", "10000000000", {}, "Valor maior que o permitido para o campo!\nCampo: %1"},
+        {"QUANTIDADE",
+         "99999999999999999999999999",
+         {},
+         "Valor maior que o permitido para o campo!\nCampo: %1"},
+        {"QUANTIDADE",
+         "9223372036854775808",
+         {},
+         "Valor maior que o permitido para o campo!\nCampo: %1"},
+        {"QUANTIDADE", "1e19", {}, "Valor maior que o permitido para o campo!\nCampo: %1"},
+        {"QUANTIDADE", "abc", {}, "'abc' não é um valor inteiro válido para o campo '%1'"},
+        {"VALOR", "1.234,5", 1234.5, nullptr},
+        {"VALOR", "x1", {}, "'x1' não é um valor numérico válido para o campo '%1'"},
+        {"CADASTRO", "17/05/2024", QDateTime(QDate(2024, 5, 17), QTime(0, 0)), nullptr},
+        {"CADASTRO",
+         "32/05/2024",
+         {},
+         "'32/05/2024' não é uma data e hora válida para o campo '%1'"},
+        {"NOME", "", QVariant(), nullptr},
+    };
+    auto* edit = bound<DBEdit>("NOME");
+    show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " <- " + c.typed);
+        q.cancel();
+        failures.clear();
+        edit->setDataField(c.column);
+        db::Field& f = q.fieldByName(c.column);
+        const QVariant before = f.value();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, c.typed);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QApplication::processEvents();
+        if (c.refusal) {
+            EXPECT_EQ(failures.join(" | ").toStdString(),
+                      QString(c.refusal).arg(f.fieldName()).toStdString());
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+            EXPECT_EQ(edit->text(), c.typed);
+            EXPECT_EQ(f.value(), before) << "never stored as another value";
+        } else {
+            EXPECT_EQ(failures.join(" | ").toStdString(), "");
+            EXPECT_EQ(f.value(), c.stored);
+            EXPECT_NE(QApplication::focusWidget(), edit);
+        }
+    }
+}
+
+// A message box takes the focus from the window while it is open; that is no exit of the
+// control, so the refused value is neither written nor reported again.
+TEST_F(ControlsTest, AMessageWindowTakingTheFocusIsNoExit) {
+    auto* edit = bound<DBEdit>("QUANTIDADE");
+    int shown = 0;
+    setErrorHandler([&](std::exception_ptr e) {
+        failures << failureText(e);
+        ++shown;
+        if (shown > 3)
+            return; // a loop of messages: stop it, the count below fails the test
+        QWidget box;
+        box.show();
+        QApplication::setActiveWindow(&box);
+        QApplication::processEvents();
+        box.close();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+    });
+    show();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "abc");
+    // Refused as the post asks for the typed value, while the focus is in the control...
+    EXPECT_FALSE(guard([&] { q.post(); }));
+    // ... and as the user leaves it.
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(failures.size(), 2) << failures.join(" | ").toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(q.fieldByName("QUANTIDADE").asInteger(), 3);
+}
+
+TEST_F(ControlsTest, NumbersAreShownAndRefusedInTheSessionLanguage) {
+    auto* edit = bound<DBEdit>("VALOR");
+    auto* label = bound<DBText>("VALOR");
+    EXPECT_EQ(edit->text(), "2,5");
+    EXPECT_EQ(label->text(), "2,5");
+    i18n::dispatcher().setLanguage(i18n::English);
+    q.first(); // shown again
+    EXPECT_EQ(edit->text(), "2.5");
+    EXPECT_EQ(label->text(), "2.5");
+    show();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "x");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QApplication::processEvents();
+    i18n::dispatcher().setLanguage(i18n::Portuguese);
+    EXPECT_EQ(failures.join(" | ").toStdString(),
+              QString("'x' is not a valid floating point value for field '%1'")
+                  .arg(q.fieldByName("VALOR").fieldName())
+                  .toStdString());
 }
 
 TEST_F(ControlsTest, ControlKindsAreDistinctClasses) {

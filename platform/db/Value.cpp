@@ -1,0 +1,517 @@
+#include "platform/db/Value.h"
+
+#include <cmath>
+#include <limits>
+
+namespace db {
+
+// ---- the session's conventions ---------------------------------------------------------------
+
+SessionValueTexts makeSessionValueTexts(const QLocale& locale, const QString& notWhole,
+                                        const QString& notNumber, const QString& notDate,
+                                        const QString& outOfRange) {
+    const QString point = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    return SessionValueTexts{locale,
+                             point.isEmpty() ? QChar('.') : point.front(),
+                             group.isEmpty() ? QChar(',') : group.front(),
+                             notWhole,
+                             notNumber,
+                             notDate,
+                             outOfRange};
+}
+
+namespace {
+
+const SessionValueTexts& builtInTexts() {
+    static const SessionValueTexts texts = makeSessionValueTexts(
+        QLocale(QLocale::Portuguese, QLocale::Brazil),
+        QStringLiteral("'%1' is not a valid integer value for field '%2'"),
+        QStringLiteral("'%1' is not a valid floating point value for field '%2'"),
+        QStringLiteral("'%1' is not a valid date and time for field '%2'"),
+        QStringLiteral("Value larger than the field allows!\nField: %2"));
+    return texts;
+}
+
+SessionValueTextsSource textsSource = nullptr;
+
+} // namespace
+
+void setSessionValueTextsSource(SessionValueTextsSource source) {
+    textsSource = source;
+}
+
+SessionValueTextsSource sessionValueTextsSource() {
+    return textsSource;
+}
+
+const SessionValueTexts& sessionValueTexts() {
+    return textsSource ? textsSource() : builtInTexts();
+}
+
+// ---- refusals --------------------------------------------------------------------------------
+
+namespace {
+
+QString refusalText(ValueError::Problem problem, const QString& given, const QString& name) {
+    const SessionValueTexts& t = sessionValueTexts();
+    const QString& pattern = problem == ValueError::Problem::NotWhole    ? t.notWhole
+                             : problem == ValueError::Problem::NotNumber ? t.notNumber
+                             : problem == ValueError::Problem::NotDate   ? t.notDate
+                                                                         : t.outOfRange;
+    // One pass, so that a "%2" inside the value given stays as it was typed.
+    QString text;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() &&
+            (pattern[i + 1] == '1' || pattern[i + 1] == '2')) {
+            text += pattern[i + 1] == '1' ? given : name;
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+ValueError::ValueError(Problem problem, const QString& given, const QString& name)
+    : DatabaseError(refusalText(problem, given, name)), problem_(problem), given_(given),
+      name_(name) {}
+
+// ---- Null ------------------------------------------------------------------------------------
+
+QVariant nullIfEmpty(const QVariant& v) {
+    if (isNull(v) || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+        return QVariant();
+    return v;
+}
+
+// ---- numbers ---------------------------------------------------------------------------------
+
+namespace {
+
+using Problem = ValueError::Problem;
+
+// A whole-number column of up to 18 digits takes less than 10^precision in magnitude; a wider
+// one (or one of no declared precision) takes what fits in 64 bits.
+constexpr int kMaxDecimalDigits = 18;
+
+bool wholeFits(qint64 v, int precision) {
+    if (precision <= 0 || precision > kMaxDecimalDigits)
+        return true;
+    qint64 limit = 1;
+    for (int i = 0; i < precision; ++i)
+        limit *= 10;
+    return v > -limit && v < limit;
+}
+
+// 2^63 exactly: doubles at or beyond it have no 64-bit integer.
+constexpr double kTwoTo63 = 9223372036854775808.0;
+
+bool doubleFitsWhole(double d, int precision) {
+    if (!std::isfinite(d) || d >= kTwoTo63 || d < -kTwoTo63)
+        return false;
+    return wholeFits(qRound64(d), precision);
+}
+
+// Typed text as a number (see the header for the separators). `overflow` tells a number too
+// large for a double apart from text that is no number at all.
+bool readNumber(const QString& typed, double* out, bool* overflow) {
+    *overflow = false;
+    QString t = typed.trimmed();
+    if (t.isEmpty())
+        return false;
+    for (QChar c : t)
+        if (!(c.isDigit() || c == '.' || c == ',' || c == '+' || c == '-' || c == 'e' || c == 'E'))
+            return false;
+    const qsizetype comma = t.lastIndexOf(',');
+    const qsizetype point = t.lastIndexOf('.');
+    if (comma >= 0 && point >= 0) {
+        const QChar group = comma > point ? QChar('.') : QChar(',');
+        t.remove(group);
+    }
+    t.replace(',', '.');
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok) {
+        *overflow = std::isinf(d);
+        return false;
+    }
+    *out = d;
+    return true;
+}
+
+bool isPlainInteger(const QString& t) {
+    if (t.isEmpty())
+        return false;
+    const qsizetype start = (t.front() == '-' || t.front() == '+') ? 1 : 0;
+    if (start == t.size())
+        return false;
+    for (qsizetype i = start; i < t.size(); ++i)
+        if (!t[i].isDigit())
+            return false;
+    return true;
+}
+
+QVariant wholeFromText(const QString& given, const QString& name, int precision) {
+    const QString t = given.trimmed();
+    bool ok = false;
+    const qlonglong i = t.toLongLong(&ok);
+    if (ok) {
+        if (!wholeFits(i, precision))
+            throw ValueError(Problem::OutOfRange, given, name);
+        return i;
+    }
+    if (isPlainInteger(t)) // digits only, yet no 64-bit number: too large
+        throw ValueError(Problem::OutOfRange, given, name);
+    double d = 0;
+    bool overflow = false;
+    if (!readNumber(t, &d, &overflow))
+        throw ValueError(overflow ? Problem::OutOfRange : Problem::NotWhole, given, name);
+    if (!doubleFitsWhole(d, precision))
+        throw ValueError(Problem::OutOfRange, given, name);
+    if (d != std::floor(d))
+        throw ValueError(Problem::NotWhole, given, name);
+    return qlonglong(d);
+}
+
+QVariant wholeFromValue(const QVariant& v, const QString& name, int precision) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (!doubleFitsWhole(d, precision))
+            throw ValueError(Problem::OutOfRange, plainText(v), name);
+        return qlonglong(qRound64(d));
+    }
+    case QMetaType::QString:
+        return wholeFromText(v.toString(), name, precision);
+    default: {
+        bool ok = false;
+        const qlonglong i = v.toLongLong(&ok);
+        if (!ok)
+            throw ValueError(Problem::NotWhole, plainText(v), name);
+        if (!wholeFits(i, precision))
+            throw ValueError(Problem::OutOfRange, plainText(v), name);
+        return i;
+    }
+    }
+}
+
+QVariant numberFromValue(const QVariant& v, const QString& name) {
+    double d = 0;
+    if (v.typeId() == QMetaType::QString) {
+        bool overflow = false;
+        if (!readNumber(v.toString(), &d, &overflow))
+            throw ValueError(overflow ? Problem::OutOfRange : Problem::NotNumber, v.toString(),
+                             name);
+        return d;
+    }
+    bool ok = false;
+    d = v.toDouble(&ok);
+    if (!ok)
+        throw ValueError(Problem::NotNumber, plainText(v), name);
+    if (!std::isfinite(d))
+        throw ValueError(Problem::OutOfRange, plainText(v), name);
+    return d;
+}
+
+// ---- dates -----------------------------------------------------------------------------------
+
+const char* const kDateForms[] = {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm",    "dd/MM/yyyy",
+                                  "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"};
+
+QVariant dateFromValue(const QVariant& v, const QString& name) {
+    if (v.typeId() == QMetaType::QDateTime)
+        return v;
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    const QString s = v.toString().trimmed();
+    for (const char* form : kDateForms) {
+        const QDateTime d = QDateTime::fromString(s, QLatin1String(form));
+        if (d.isValid())
+            return d;
+    }
+    throw ValueError(Problem::NotDate, s, name);
+}
+
+} // namespace
+
+QVariant toKind(const QVariant& v, FieldKind kind, const QString& name, int precision) {
+    if (isNull(v))
+        return QVariant();
+    switch (kind) {
+    case FieldKind::Integer:
+        return wholeFromValue(v, name, precision);
+    case FieldKind::Float:
+        return numberFromValue(v, name);
+    case FieldKind::DateTime:
+        return dateFromValue(v, name);
+    case FieldKind::String:
+    case FieldKind::Memo:
+        return v.typeId() == QMetaType::QString ? v : QVariant(plainText(v));
+    case FieldKind::Blob:
+        return v.toByteArray();
+    case FieldKind::Unknown:
+        break;
+    }
+    return v;
+}
+
+std::optional<double> numberFromText(const QString& text) {
+    double d = 0;
+    bool overflow = false;
+    if (!readNumber(text, &d, &overflow))
+        return std::nullopt;
+    return d;
+}
+
+double numberOf(const QVariant& v, const QString& name) {
+    if (isNull(v))
+        return 0.0;
+    if (v.typeId() == QMetaType::Double)
+        return v.toDouble();
+    return numberFromValue(v, name).toDouble();
+}
+
+qint64 wholeOf(const QVariant& v, const QString& name) {
+    if (isNull(v))
+        return 0;
+    if (v.typeId() == QMetaType::LongLong)
+        return v.toLongLong();
+    return wholeFromValue(v, name, 0).toLongLong();
+}
+
+QDateTime dateTimeOf(const QVariant& v, const QString& name) {
+    if (isNull(v))
+        return {};
+    return dateFromValue(v, name).toDateTime();
+}
+
+// ---- text ------------------------------------------------------------------------------------
+
+namespace {
+
+QString dateText(const QDateTime& d) {
+    return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd/MM/yyyy"))
+                                   : d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+bool isDecimalNumber(const QVariant& v) {
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+bool isWholeNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A date format written the host's way ("dd/mm/yyyy hh:nn": 'mm' months, 'nn' minutes) in Qt's
+// spelling.
+QString qtDateFormat(const QString& hostFormat) {
+    QString f = hostFormat;
+    f.replace(QLatin1String("mm/"), QLatin1String("MM/"))
+        .replace(QLatin1String("nn"), QLatin1String("mm"));
+    return f;
+}
+
+} // namespace
+
+QString plainText(const QVariant& v) {
+    if (isNull(v))
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return dateText(v.toDateTime());
+    case QMetaType::QDate:
+        return dateText(QDateTime(v.toDate(), QTime(0, 0)));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return v.toString();
+    }
+}
+
+QString editText(const QVariant& v) {
+    QString text = plainText(v);
+    if (isDecimalNumber(v)) {
+        const QChar point = sessionValueTexts().decimalPoint;
+        if (point != '.')
+            text.replace('.', point);
+    }
+    return text;
+}
+
+QString displayText(const QVariant& v, const QString& format) {
+    if (isNull(v))
+        return {};
+    if (!format.isEmpty()) {
+        if (isDecimalNumber(v) || isWholeNumber(v))
+            return formatNumber(v.toDouble(), format);
+        if (v.typeId() == QMetaType::QDateTime)
+            return v.toDateTime().toString(qtDateFormat(format));
+        if (v.typeId() == QMetaType::QDate)
+            return v.toDate().toString(qtDateFormat(format));
+    }
+    return editText(v);
+}
+
+QString formatNumber(double value, const QString& mask) {
+    const SessionValueTexts& session = sessionValueTexts();
+    const qsizetype dot = mask.indexOf('.');
+    const QString intPart = dot < 0 ? mask : mask.left(dot);
+    const QString fracPart = dot < 0 ? QString() : mask.mid(dot + 1);
+    const int maxDecimals = int(fracPart.count('0') + fracPart.count('#'));
+    const int minDecimals = int(fracPart.count('0'));
+    const int minIntDigits = int(intPart.count('0'));
+    const bool thousands = intPart.contains(',');
+
+    const QString digits = QString::number(std::fabs(value), 'f', maxDecimals);
+    QString whole = digits.section('.', 0, 0);
+    QString frac = digits.section('.', 1, 1);
+    while (frac.size() > minDecimals && frac.endsWith('0'))
+        frac.chop(1);
+    if (whole == QLatin1String("0") && minIntDigits == 0)
+        whole.clear();
+    while (whole.size() < minIntDigits)
+        whole.prepend('0');
+    if (thousands) {
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, session.groupSeparator);
+    }
+    QString out = whole;
+    if (!frac.isEmpty())
+        out += session.decimalPoint + frac;
+    bool nonZero = false;
+    for (QChar c : out)
+        nonZero = nonZero || (c.isDigit() && c != '0');
+    return value < 0 && nonZero ? '-' + out : out;
+}
+
+// ---- equality --------------------------------------------------------------------------------
+
+namespace {
+
+// A value read as a number without any typing convention: numbers, and texts in plain form.
+bool asPlainNumber(const QVariant& v, double* out) {
+    if (isDecimalNumber(v) || isWholeNumber(v) || v.typeId() == QMetaType::Bool) {
+        *out = v.toDouble();
+        return true;
+    }
+    if (v.typeId() != QMetaType::QString)
+        return false;
+    bool ok = false;
+    *out = v.toString().toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    const QVariant x = nullIfEmpty(a);
+    const QVariant y = nullIfEmpty(b);
+    if (isNull(x) || isNull(y))
+        return isNull(x) == isNull(y);
+    double dx = 0, dy = 0;
+    if (asPlainNumber(x, &dx) && asPlainNumber(y, &dy))
+        return dx == dy;
+    if (x.typeId() == QMetaType::QDateTime && y.typeId() == QMetaType::QDateTime)
+        return x.toDateTime() == y.toDateTime();
+    return plainText(x) == plainText(y);
+}
+
+// ---- the engines -----------------------------------------------------------------------------
+
+QVariant toEngine(const QVariant& v) {
+    if (isNull(v))
+        return QVariant();
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString().isEmpty() ? QVariant() : v;
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    default:
+        return v;
+    }
+}
+
+QByteArray engineText(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::QByteArray:
+        return "\\x" + v.toByteArray().toHex();
+    case QMetaType::Bool:
+        return v.toBool() ? "1" : "0";
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+QVariant fromEngine(const QVariant& raw, FieldKind kind) {
+    if (isNull(raw))
+        return QVariant();
+    // Most values already come in their kind's representation: they pass as they are.
+    const int type = raw.typeId();
+    if ((kind == FieldKind::Integer && type == QMetaType::LongLong) ||
+        (kind == FieldKind::Float && type == QMetaType::Double) ||
+        ((kind == FieldKind::String || kind == FieldKind::Memo) && type == QMetaType::QString) ||
+        (kind == FieldKind::DateTime && type == QMetaType::QDateTime))
+        return raw;
+    switch (kind) {
+    case FieldKind::Integer:
+        if (type == QMetaType::QString) {
+            bool ok = false;
+            const qlonglong v = raw.toString().toLongLong(&ok);
+            return ok ? QVariant(v) : QVariant(raw.toString().toDouble());
+        }
+        if (type == QMetaType::Double || type == QMetaType::Float) {
+            // A number the column's kind cannot hold (an engine that does not enforce the
+            // declared type) is kept as the engine gave it rather than turned into another.
+            const double d = raw.toDouble();
+            return doubleFitsWhole(d, 0) ? QVariant(qlonglong(qRound64(d))) : raw;
+        }
+        return raw.toLongLong();
+    case FieldKind::Float:
+        return raw.toDouble();
+    case FieldKind::DateTime: {
+        if (type == QMetaType::QDate)
+            return QDateTime(raw.toDate(), QTime(0, 0));
+        const QString s = raw.toString();
+        QDateTime d = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!d.isValid())
+            d = QDateTime::fromString(s, Qt::ISODate);
+        if (!d.isValid())
+            d = QDateTime(QDate::fromString(s, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        return d.isValid() ? QVariant(d) : raw;
+    }
+    case FieldKind::String:
+    case FieldKind::Memo:
+        return raw.toString();
+    case FieldKind::Blob:
+        return raw.toByteArray();
+    case FieldKind::Unknown:
+        break;
+    }
+    if (type == QMetaType::Int || type == QMetaType::Bool)
+        return raw.toLongLong();
+    return raw;
+}
+
+} // namespace db

@@ -1,0 +1,145 @@
+#pragma once
+
+// The rules for values, each written once. Fields, parameters, the engines' bindings, grids,
+// data-aware controls and the validation's row all go through these functions.
+//
+// Representation. A value is a QVariant: an invalid or null QVariant is Null; whole numbers are
+// qlonglong, other numbers double, dates QDateTime, texts QString, pictures QByteArray.
+//
+// Null. Empty text is Null, as the host database stores it: a field set to "" holds Null and a
+// parameter bound to "" is sent as Null. Two Nulls are the same value.
+//
+// Text to value, by column kind (toKind):
+//  - whole numbers take "12", "-7", and any number whose value is whole ("12,0", "12.0", "1e3");
+//    a column declared with a precision (NUMERIC(15)) takes at most that many digits, any other
+//    whole-number column what fits in 64 bits. A value beyond that is refused (OutOfRange),
+//    never wrapped or cut into another number;
+//  - numbers with decimals take a point or a comma as the decimal separator; when both appear,
+//    the last one is the decimal separator and the other groups thousands ("1.234,5" and
+//    "1,234.5" are both 1234.5). This reading does not depend on the session language, so what
+//    one user typed reads the same for every other;
+//  - dates take "dd/MM/yyyy", with ":mm" or ":mm:ss" times, and the ISO forms;
+//  - anything else refused is a ValueError whose text is in the session language.
+//
+// Value to text, by use:
+//  - plainText: what programs read, compare and write into statements and stored texts. Numbers
+//    with a point and no grouping ("12.5", 15 significant digits), dates "dd/MM/yyyy" plus
+//    " HH:mm:ss" when the time is not midnight. Never depends on the session.
+//  - editText: what an edit box holds while the user types in it: plainText, but numbers with
+//    decimals use the session language's decimal separator ("12,5" in Portuguese).
+//  - displayText: what controls and grids show: a numeric mask ("##,##0.00") or a date format
+//    ("dd/mm/yyyy hh:nn") when there is one, written with the session language's separators;
+//    otherwise editText.
+//  - engine encoding (toEngine, engineText): what goes to an engine: Null for empty text, dates
+//    as "yyyy-MM-dd HH:mm:ss", booleans as 1 / 0, numbers as plain text with 17 significant
+//    digits (every double read back as itself), pictures as hex.
+//
+// Equality (sameValue): Null only equals Null (empty text counts as Null); two values that both
+// read as numbers are compared as numbers ("1", 1 and 1.0 are the same); dates as dates;
+// anything else by its plain text.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "platform/db/Errors.h"
+
+namespace db {
+
+enum class FieldKind { Unknown, String, Integer, Float, DateTime, Memo, Blob };
+
+// ---- the session's conventions ---------------------------------------------------------------
+
+// How the session language writes numbers, and its texts for refused values (%1: the value
+// given, %2: the field or parameter). The language dispatcher supplies them; until it does, the
+// Brazilian separators and the texts in English apply.
+struct SessionValueTexts {
+    QLocale locale;
+    QChar decimalPoint;
+    QChar groupSeparator;
+    QString notWhole;
+    QString notNumber;
+    QString notDate;
+    QString outOfRange;
+};
+// Builds the record for a locale (separators taken from it) and the four texts.
+SessionValueTexts makeSessionValueTexts(const QLocale& locale, const QString& notWhole,
+                                        const QString& notNumber, const QString& notDate,
+                                        const QString& outOfRange);
+
+using SessionValueTextsSource = const SessionValueTexts& (*)();
+void setSessionValueTextsSource(SessionValueTextsSource source);
+SessionValueTextsSource sessionValueTextsSource();
+const SessionValueTexts& sessionValueTexts();
+
+// ---- refusals --------------------------------------------------------------------------------
+
+// A value that does not fit its field or parameter.
+class ValueError : public DatabaseError {
+public:
+    enum class Problem { NotWhole, NotNumber, NotDate, OutOfRange };
+    ValueError(Problem problem, const QString& given, const QString& name);
+    Problem problem() const { return problem_; }
+    // The value as it was given (the typed text).
+    const QString& given() const { return given_; }
+    const QString& name() const { return name_; }
+
+private:
+    Problem problem_;
+    QString given_;
+    QString name_;
+};
+
+// ---- Null ------------------------------------------------------------------------------------
+
+inline bool isNull(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+// Null for Null and for empty text; the value otherwise.
+QVariant nullIfEmpty(const QVariant& v);
+
+// ---- conversions -----------------------------------------------------------------------------
+
+// The value in the representation of a kind. `name` goes into refusals; `precision` is the
+// number of digits a whole-number column takes (0: what fits in 64 bits). Null stays Null.
+// Throws ValueError.
+QVariant toKind(const QVariant& v, FieldKind kind, const QString& name, int precision = 0);
+
+// Text as a number by the rule for typed numbers above; nothing when it is no number or too
+// large for one.
+std::optional<double> numberFromText(const QString& text);
+
+// Reading a value as a number, a whole number or a date (Null reads as 0 or an invalid date).
+// A whole number read from a value with decimals is rounded. Throws ValueError.
+double numberOf(const QVariant& v, const QString& name);
+qint64 wholeOf(const QVariant& v, const QString& name);
+QDateTime dateTimeOf(const QVariant& v, const QString& name);
+
+// ---- text ------------------------------------------------------------------------------------
+
+QString plainText(const QVariant& v);
+QString editText(const QVariant& v);
+QString displayText(const QVariant& v, const QString& format);
+
+// A number through a mask: '0' a digit always shown, '#' a digit shown when not zero, ',' in the
+// whole part groups thousands, '.' marks the decimal separator. Written with the session
+// language's separators.
+QString formatNumber(double value, const QString& mask);
+
+// ---- equality --------------------------------------------------------------------------------
+
+bool sameValue(const QVariant& a, const QVariant& b);
+
+// ---- the engines -----------------------------------------------------------------------------
+
+// A parameter value as it is bound on an engine.
+QVariant toEngine(const QVariant& v);
+// A bound value (after toEngine) as the text a text-protocol engine receives.
+QByteArray engineText(const QVariant& v);
+// A value read from an engine, in the representation of its column's kind.
+QVariant fromEngine(const QVariant& raw, FieldKind kind);
+
+} // namespace db
