@@ -10,8 +10,9 @@
 #include <memory>
 
 namespace db {
+class DataSource;
 class Query;
-}
+} // namespace db
 namespace ui {
 class DBGrid;
 }
@@ -75,14 +76,15 @@ struct BrowseHooks {
     CriteriaFilterFactory criteriaFilter;
     StatementFilterHook statementFilter;
 };
-// The installed hooks (empty until the dialogs install theirs; an empty hook does nothing).
+// The installed hooks. Until the dialogs install theirs a hook is empty, and the buttons that
+// would call it stay disabled: a screen looks at the hooks each time it is shown.
 BrowseHooks& browseHooks();
 
 // ---- the shared part of the two browse bases --------------------------------------------------
 
-// A browse screen: a grid over a main query with New, Alter, Delete, Filter, Print and Exit in
-// the tool bar and the window's pop-up menu. The screen built on it supplies the query, the grid
-// and what New, Alter and Delete do.
+// A list of rows with actions over them. The base owns the buttons and the window menu that
+// repeats them (with their shortcuts), the permission flags and the listing; the screen built
+// on it brings the query, the grid and the handlers of New, Alter and Delete.
 class BrowseScreen : public FormBase {
     Q_OBJECT
 public:
@@ -115,23 +117,33 @@ public:
     virtual void B_AlteraClick() {}
     virtual void B_ExcluiClick() {}
     virtual void B_FiltroClick() = 0;
-    virtual void B_PrintClick() = 0;
+    // Previews a listing of the grid set in Grid (or of a table view) through the listing hook.
+    virtual void B_PrintClick();
     virtual void B_SairClick();
 
 protected:
-    enum class Generation { Two, Five };
-    BrowseScreen(QWidget* parent, Generation generation);
+    BrowseScreen(QWidget* parent, const BrowseStyle& style);
 
     // The buttons between the first divider and B_Filtro (generation 5 adds its own).
     virtual void addMiddleButtons() {}
     void buildToolBar();
     void readPermissions();
 
+    // Whether the hooks behind Filter and Print are installed (and Print has a grid to list).
+    virtual bool filterAvailable() const = 0;
+    bool listingAvailable() const;
+    // Filter follows its hook; Print is switched off when it has nothing to call.
+    void followHooks();
+
+    // Connects the title clicks of every grid of `source` to the title sort, once per grid.
+    void sortGridsOf(db::DataSource* source);
+    virtual void titleClicked(ui::DBGrid* grid, int column);
+
     bool NO_Insert = false;
     bool NO_Update = false;
     bool NO_Delete = false;
 
-    Generation generation_;
+    const BrowseStyle& style_;
 };
 
 } // namespace fw

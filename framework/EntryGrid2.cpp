@@ -14,8 +14,6 @@
 #include <QCoreApplication>
 #include <QMenu>
 
-using fw::EnterAction;
-
 namespace {
 
 // The generation-2 browse screen whose MainTableFiltro is this query, if any.
@@ -52,15 +50,11 @@ struct BusyCursor {
 
 } // namespace
 
-TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : fw::BrowseScreen(parent, Generation::Two) {
+TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : fw::BrowseScreen(parent, fw::styles::kEntryGrid2) {
     setObjectName(QStringLiteral("F_EntryGrid2"));
     buildToolBar();
-    B_Print->setEnabled(false);
-    Imprime1->setEnabled(false);
     Permisses1 =
         addMenuItem(PopupMenu1, QStringLiteral("Permisses1"), QStringLiteral("Permissões"));
-    setEnterRule(
-        {EnterAction::MoveOn, EnterAction::MoveOn, EnterAction::MoveOn, EnterAction::MoveOn}, true);
 }
 
 TF_EntryGrid2::~TF_EntryGrid2() {
@@ -86,9 +80,14 @@ void TF_EntryGrid2::FormShow(QObject*) {
     Novo1->setEnabled(B_Novo->isEnabled());
     Altera1->setEnabled(B_Altera->isEnabled());
     Exclui1->setEnabled(B_Exclui->isEnabled());
+    followHooks();
     if (!MainTable)
         throw db::DatabaseError(objectName() + QStringLiteral(": MainTable is not set"));
     MainTable->open();
+}
+
+bool TF_EntryGrid2::filterAvailable() const {
+    return bool(fw::browseHooks().statementFilter);
 }
 
 void TF_EntryGrid2::OnCliqueTitulo(ui::DBGrid* grid, int column) {
@@ -197,23 +196,4 @@ void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica) {
     }
     table.applyUpdates();
     table.commitUpdates();
-}
-
-void TF_EntryGrid2::B_PrintClick() {
-    const fw::ListingHook& preview = fw::browseHooks().listing;
-    if (!preview)
-        return;
-    fw::ListingRequest request;
-    if (Grid) {
-        request.report = fw::ListingRequest::Report::Listagem;
-        request.source = Grid;
-    } else {
-        request.report = fw::ListingRequest::Report::Listagem5;
-        request.source = cxGridTV ? cxGridTV.data() : cxGridBandTV.data();
-    }
-    if (!request.source)
-        return;
-    request.title = QStringLiteral("Listagem ") + windowTitle();
-    request.owner = this;
-    preview(request);
 }

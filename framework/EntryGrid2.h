@@ -6,9 +6,9 @@ namespace db {
 class Query;
 }
 
-// Generation-2 browse screen. The screen built on it assigns its own query to MainTable when it
-// is created; Filter and the title sorts rewrite MainTableFiltro (MainTable unless the screen
-// chooses another).
+// Generation-2 browse screen. Here the screen built on the base brings its own query and hands
+// it over as MainTable while it is being created. Filtering and sorting by a title rewrite
+// MainTableFiltro, which is MainTable unless the screen points it at another query.
 class TF_EntryGrid2 : public fw::BrowseScreen {
     Q_OBJECT
 public:
@@ -38,10 +38,10 @@ public:
     void OnCliqueTitulo(ui::DBGrid* grid, int column);
 
     void B_FiltroClick() override;
-    void B_PrintClick() override;
 
 protected:
     void FormShow(QObject* sender) override;
+    bool filterAvailable() const override;
 
 private:
     void runFilter(const QString& condition, bool visible);

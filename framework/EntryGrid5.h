@@ -8,20 +8,21 @@ class Query;
 class UpdateSql;
 } // namespace db
 
-// Generation-5 browse screen. The screen built on it fills in MainTable's statement and the
-// statements of UPD_MainTable, binds its grid to DS_MainTable and handles New, Alter, Delete.
+// Generation-5 browse screen. Its main query keeps its changes in a cache applied through
+// UPD_MainTable; the screen built on it writes the query's statement and the update
+// statements, puts its grid on DS_MainTable and says what New, Alter and Delete do. A title
+// click on a grid of the main query sorts the list by that column.
 class TF_EntryGrid5 : public fw::BrowseScreen {
     Q_OBJECT
 public:
     explicit TF_EntryGrid5(QWidget* parent = nullptr);
     ~TF_EntryGrid5() override;
 
-    // The listed rows, with cached updates applied through UPD_MainTable.
     db::Query* MainTable = nullptr;
     db::DataSource* DS_MainTable = nullptr;
     db::UpdateSql* UPD_MainTable = nullptr;
-    // The filter criteria of this screen: an in-memory table (its update statements are only
-    // comments, so rows live in the cache and never reach the database).
+    // The screen's filter criteria. Rows are only ever held in the query's cache: its update
+    // statements are comments, so nothing of them reaches the database.
     db::Query* Q_Criterio_Filtro2 = nullptr;
     db::UpdateSql* Upd_Criterio = nullptr;
     // The filter dialog while it is open.
@@ -37,7 +38,6 @@ public:
     void CliqueTituloCxGrid(ui::DBGrid* view, int column);
 
     void B_FiltroClick() override;
-    void B_PrintClick() override;
     // Takes the focus away from every control; the screen built on it then searches.
     virtual void B_LocalizaClick();
 
@@ -50,6 +50,9 @@ protected:
     void FormShow(QObject* sender) override;
     void closeEvent(QCloseEvent* e) override;
     void addMiddleButtons() override;
+    bool filterAvailable() const override;
+    // A data grid sorts ascending; a table view of the grid library alternates.
+    void titleClicked(ui::DBGrid* grid, int column) override;
 
 private:
     static void copyCriteria(db::Query& from, db::Query& to);

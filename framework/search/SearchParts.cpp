@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -98,25 +99,70 @@ void useAsContextMenu(QMenu* menu, const QList<QWidget*>& widgets) {
     }
 }
 
-WordSearchPanel::WordSearchPanel(QWidget* parent, const QStringList& operators,
-                                 const QString& buttonName, const QString& buttonCaption,
-                                 const QString& buttonHint)
-    : QWidget(parent), ComboBox1(new QComboBox(this)), ComboBox2(new QComboBox(this)),
-      Word_Search(new QLineEdit(this)), RadioMaiuscula(new QRadioButton("&Maiúsculas", this)),
-      RadioMinuscula(new QRadioButton("Mi&núsculas", this)),
-      RadioIdentico(new QRadioButton("&Idêntico", this)),
-      searchButton(new QPushButton(buttonCaption, this)) {
+namespace {
+
+QRadioButton* radio(QWidget* parent, const char* name, const char* caption,
+                    const char* hint = nullptr) {
+    auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QLatin1String(name));
+    if (hint) {
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setStatusTip(QString::fromUtf8(hint));
+    }
+    return b;
+}
+
+} // namespace
+
+SearchPanel::SearchPanel(QWidget* parent, const SearchButton& button)
+    : QWidget(parent), Word_Search(new QLineEdit(this)),
+      searchButton(new QPushButton(QString::fromUtf8(button.caption), this)) {
     setObjectName(QStringLiteral("Panel1"));
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    searchButton->setObjectName(QLatin1String(button.name));
+    if (button.hint)
+        searchButton->setToolTip(QString::fromUtf8(button.hint));
+    searchButton->setAutoDefault(false);
+}
+
+ModesPanel::ModesPanel(QWidget* parent, const SearchButton& button)
+    : SearchPanel(parent, button), Label1(new QLabel(QStringLiteral("Modo de Pesquisa:"), this)),
+      RadioButton1(radio(this, "RadioButton1", "Conteúdo",
+                         "Considera o conteúdo do campo para executar a pesquisa")),
+      RadioButton2(radio(this, "RadioButton2", "Iniciado por",
+                         "Considera o início do campo para executar a pesquisa")),
+      RadioButton3(radio(this, "RadioButton3", "Finalizado por",
+                         "Considera o final do campo para executar a pesquisa")) {
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Word_Search->setText(QStringLiteral("%"));
+    RadioButton1->setChecked(true);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Word_Search, 0, 0, 1, 3);
+    grid->addWidget(searchButton, 0, 3);
+    grid->addWidget(Label1, 1, 0, 1, 4);
+    grid->addWidget(RadioButton1, 2, 0);
+    grid->addWidget(RadioButton2, 2, 1);
+    grid->addWidget(RadioButton3, 2, 2);
+}
+
+SearchMode ModesPanel::mode() const {
+    if (RadioButton2->isChecked())
+        return SearchMode::StartsWith;
+    if (RadioButton3->isChecked())
+        return SearchMode::EndsWith;
+    return SearchMode::Content;
+}
+
+WordSearchPanel::WordSearchPanel(QWidget* parent, OperatorList operators,
+                                 const SearchButton& button)
+    : SearchPanel(parent, button), ComboBox1(new QComboBox(this)), ComboBox2(new QComboBox(this)),
+      RadioMaiuscula(radio(this, "RadioMaiuscula", "&Maiúsculas")),
+      RadioMinuscula(radio(this, "RadioMinuscula", "Mi&núsculas")),
+      RadioIdentico(radio(this, "RadioIdentico", "&Idêntico")) {
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
-    RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
-    RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
-    searchButton->setObjectName(buttonName);
-    searchButton->setToolTip(buttonHint);
-    searchButton->setAutoDefault(false);
-    ComboBox2->addItems(operators);
+    for (const char* op : operators)
+        ComboBox2->addItem(QString::fromUtf8(op));
     RadioMaiuscula->setChecked(true);
 
     auto* grid = new QGridLayout(this);

@@ -128,6 +128,27 @@ TEST_F(ErrorDialog, AccountingFailureListsTheInconsistenciesThenClearsThem) {
     EXPECT_EQ(rows("korva_fis.inconsistencia_pendente"), 0);
 }
 
+TEST_F(ErrorDialog, InconsistencyPrintStaysOffUntilAPrinterIsInstalled) {
+    using Window = TF_ProcessarContabilizacaoInconsistencia;
+    struct Uninstall {
+        ~Uninstall() { Window::printReport() = nullptr; }
+    } uninstall;
+    Window window;
+    window.show();
+    EXPECT_FALSE(window.B_Imprime->isEnabled());
+
+    int printed = 0;
+    Window::printReport() = [&](Window& w) {
+        EXPECT_EQ(&w, &window);
+        ++printed;
+    };
+    window.hide();
+    window.show();
+    ASSERT_TRUE(window.B_Imprime->isEnabled());
+    window.B_Imprime->click();
+    EXPECT_EQ(printed, 1);
+}
+
 TEST_F(ErrorDialog, AccountingMarkIsCaseSensitive) {
     erro.Translate(nullptr, failure(QStringLiteral("ctb_online em minúsculas")));
     EXPECT_EQ(runner.shown.size(), 1);
