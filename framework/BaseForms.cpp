@@ -33,20 +33,15 @@ void SingleRecordExit::Sair1Click() {
 
 } // namespace fw
 
-TF_Global_Form::TF_Global_Form(QWidget* parent) : TF_Global_Form(parent, fw::styles::kGlobalForm) {
+TF_Global_Form::TF_Global_Form(QWidget* parent, const fw::WindowStyle& style)
+    : fw::FormBase(parent, style) {
     setObjectName(QStringLiteral("F_Global_Form"));
 }
 
-TF_Global_Form::TF_Global_Form(QWidget* parent, const fw::WindowStyle& style)
-    : fw::FormBase(parent, style) {}
-
-TF_Global_Form5::TF_Global_Form5(QWidget* parent)
-    : TF_Global_Form5(parent, fw::styles::kGlobalForm5) {
+TF_Global_Form5::TF_Global_Form5(QWidget* parent, const fw::WindowStyle& style)
+    : fw::FormBase(parent, style) {
     setObjectName(QStringLiteral("F_Global_Form5"));
 }
-
-TF_Global_Form5::TF_Global_Form5(QWidget* parent, const fw::WindowStyle& style)
-    : fw::FormBase(parent, style) {}
 
 TF_Single_Form::TF_Single_Form(QWidget* parent)
     : TF_Global_Form(parent, fw::styles::kSingleForm.window) {

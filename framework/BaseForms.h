@@ -31,23 +31,20 @@ private:
 
 // The small base windows of simple dialogs, in two generations: only their styles differ.
 
-// A fixed-size window with the tool-bar layout and no keys of its own.
+// A fixed-size window with the tool-bar layout and no keys of its own. A window built on it may
+// hand over a style of its own.
 class TF_Global_Form : public fw::FormBase {
     Q_OBJECT
 public:
-    explicit TF_Global_Form(QWidget* parent = nullptr);
-
-protected:
-    TF_Global_Form(QWidget* parent, const fw::WindowStyle& style);
+    explicit TF_Global_Form(QWidget* parent = nullptr,
+                            const fw::WindowStyle& style = fw::styles::kGlobalForm);
 };
 
 class TF_Global_Form5 : public fw::FormBase {
     Q_OBJECT
 public:
-    explicit TF_Global_Form5(QWidget* parent = nullptr);
-
-protected:
-    TF_Global_Form5(QWidget* parent, const fw::WindowStyle& style);
+    explicit TF_Global_Form5(QWidget* parent = nullptr,
+                             const fw::WindowStyle& style = fw::styles::kGlobalForm5);
 };
 
 // A single-record dialog: sizeable, closed by "Sair" or Esc, with the Enter rule of its style.

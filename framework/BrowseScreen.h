@@ -1,21 +1,13 @@
 #pragma once
 
 #include "framework/FormBase.h"
-
 #include "platform/db/Field.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QPointer>
 #include <QVariant>
 #include <functional>
 #include <memory>
-
-namespace db {
-class DataSource;
-class Query;
-} // namespace db
-namespace ui {
-class DBGrid;
-}
 
 namespace fw {
 

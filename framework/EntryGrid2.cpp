@@ -1,5 +1,6 @@
 #include "framework/EntryGrid2.h"
 
+#include "framework/BusyCursor.h"
 #include "framework/SortStatements.h"
 #include "framework/SpeedButton.h"
 #include "module/DbRoutines.h"
@@ -40,13 +41,6 @@ void sortByTitle2(ui::DBGrid* grid, int column, bool withDirection) {
     if (TF_EntryGrid2* screen = screenFiltering(query, grid))
         screen->ULTIMO_ORDER_BY_Filtro = fw::sortsql::quotedField(field);
 }
-
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 } // namespace
 
@@ -128,7 +122,7 @@ void TF_EntryGrid2::runFilter(const QString& condition, bool visible) {
     ULTIMO_ORDER_BY_Filtro = result.orderBy;
     if (!visible)
         ULTIMA_CONDICAO_EXTRA = result.extraCondition;
-    BusyCursor busy;
+    fw::BusyCursor busy;
     target.setSql(fw::sortsql::linesOf(result.sql));
     for (const fw::StatementFilterParam& p : result.params)
         target.paramByName(p.name).setValue(p.dataType, p.value);

@@ -131,24 +131,18 @@ void TF_EntryGrid5::titleClicked(ui::DBGrid* grid, int column) {
 }
 
 void TF_EntryGrid5::CliqueTitulo(ui::DBGrid* grid, int column) {
-    db::Query* query = grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
-    if (!query)
-        return;
-    fw::sortGridQuery5(*query, grid->fieldNameOf(column), QString(),
-                       fw::sortsql::WhereMarkerWhen::NoWhereMarker);
+    fw::sortGridByColumn5(grid, column, QString(), fw::sortsql::WhereMarkerWhen::NoWhereMarker);
 }
 
 void TF_EntryGrid5::CliqueTituloCxGrid(ui::DBGrid* view, int column) {
-    db::Query* query = view->dataSource() ? view->dataSource()->dataSet() : nullptr;
-    if (!query)
-        return;
     // The view remembers its own sort: the header flips its indicator by itself on a click,
     // before this runs, so it cannot tell which order the list is in.
     const bool ascendingNow = view->property(kSortedColumn).toInt() == column + 1 &&
                               view->property(kSortedAscending).toBool();
     const QString direction = ascendingNow ? QStringLiteral("DESC") : QStringLiteral("ASC");
-    fw::sortGridQuery5(*query, view->fieldNameOf(column), direction,
-                       fw::sortsql::WhereMarkerWhen::NoWhereMarker);
+    if (!fw::sortGridByColumn5(view, column, direction,
+                               fw::sortsql::WhereMarkerWhen::NoWhereMarker))
+        return;
     view->setProperty(kSortedColumn, column + 1);
     view->setProperty(kSortedAscending, !ascendingNow);
     QHeaderView* header = view->horizontalHeader();

@@ -26,18 +26,24 @@ struct WindowStyle {
     bool keyPreview = false;            // the rule sees a key before the focused control does
 };
 
-// One translated element or message of a window: the element's objectName (or a message id
-// such as "IDS_0") and its Portuguese, Spanish and English texts. An empty cell keeps the
-// Portuguese text.
+// One text of a window in Portuguese, Spanish and English (an empty cell keeps the Portuguese
+// text), and the elements that show it: objectNames separated by blanks, or the id of a message
+// the window reads itself ("IDS_0").
 struct TextRow {
-    const char* name;
+    const char* names;
     const char* portuguese;
     const char* spanish;
     const char* english;
-    bool message = false; // a text the window reads itself, not an element's caption
+    bool message = false;
+};
+// Which rows of a table a window takes.
+enum class TextScope {
+    Everything,
+    MenuItemsOnly, // the captions of the window's menu items, nothing else
 };
 // Registers the rows with the language dispatcher (nothing for an empty table).
-void registerTexts(QWidget* window, std::span<const TextRow> rows);
+void registerTexts(QWidget* window, std::span<const TextRow> rows,
+                   TextScope scope = TextScope::Everything);
 
 // The single-record dialogs.
 struct SingleFormStyle {
@@ -78,7 +84,7 @@ struct EditorStyle {
     bool exitCheckOnClose; // closing runs the pending check before the save question
     CheckedControl checkedControl;
     bool consultaRestoresStates; // view-only consultation gives Save and New their own state back
-    std::span<const TextRow> texts; // besides the menu items' (kEditorMenuTexts)
+    TextScope texts;             // of kEditorTexts
 };
 
 namespace styles {
@@ -87,41 +93,23 @@ using enum EnterAction;
 
 // ---- texts ----------------------------------------------------------------------------------
 
+// clang-format off
 inline constexpr TextRow kBrowseTexts5[] = {
-    {"B_Novo", "&Novo", "&Nuevo", "&New"},
-    {"Novo1", "&Novo", "&Nuevo", "&New"},
-    {"B_Altera", "&Altera", "&Edita", "&Edit"},
-    {"Altera1", "&Altera", "&Edita", "&Edit"},
-    {"B_Exclui", "&Exclui", "&Borra", "&Delete"},
-    {"Exclui1", "&Exclui", "&Borra", "&Delete"},
-    {"B_Localiza", "&Localiza", "En&contra", "&Find"},
-    {"B_Filtro", "&Filtro", "&Filtro", "&Filter"},
-    {"Filtro1", "&Filtro", "&Filtro", "&Filter"},
-    {"B_Print", "&Imprime", "&Imprime", "&Print"},
-    {"Imprime1", "&Imprime", "&Imprime", "&Print"},
-    {"B_Sair", "&Sair", "&Salir", "E&xit"},
-    {"Sair1", "&Sair", "&Salir", "E&xit"},
-    {"IDS_0", "Listagem ", "Listado", "Report", true},
+    {"B_Novo Novo1", "&Novo", "&Nuevo", "&New"}, {"B_Altera Altera1", "&Altera", "&Edita", "&Edit"},
+    {"B_Exclui Exclui1", "&Exclui", "&Borra", "&Delete"}, {"B_Localiza", "&Localiza", "En&contra", "&Find"},
+    {"B_Filtro Filtro1", "&Filtro", "&Filtro", "&Filter"}, {"B_Print Imprime1", "&Imprime", "&Imprime", "&Print"},
+    {"B_Sair Sair1", "&Sair", "&Salir", "E&xit"}, {"IDS_0", "Listagem ", "Listado", "Report", true},
 };
 
-// Every editor translates its menu items; generation 5 also its buttons and its two questions.
-inline constexpr TextRow kEditorMenuTexts[] = {
-    {"Novo1", "&Novo", "&Nuevo", "&New"},
-    {"Sair1", "&Sair", "&Salir", "E&xit"},
-    {"Adiciona1", "&Adiciona", "&Añade", "&Adds"},
-    {"Exclui1", "&Exclui", "&Borra", "&Delete"},
-    {"Grava1", "&Grava", "", ""},
-    {"Modifica1", "&Modifica", "", ""},
+// The editors' texts. Generation 2 takes only the rows of its menu items (TextScope).
+inline constexpr TextRow kEditorTexts[] = {
+    {"Novo1 B_Novo", "&Novo", "&Nuevo", "&New"}, {"Sair1 B_Sair", "&Sair", "&Salir", "E&xit"},
+    {"Adiciona1", "&Adiciona", "&Añade", "&Adds"}, {"Exclui1", "&Exclui", "&Borra", "&Delete"},
+    {"Grava1 B_Grava", "&Grava", "", ""}, {"Modifica1", "&Modifica", "", ""},
+    {"IDS_0", "Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?", true},
+    {"IDS_1", "Dados alterados. Deseja gravar o registro?", "Desea gravar el registro?", "Do you save record?", true},
 };
-inline constexpr TextRow kEditorOwnTexts5[] = {
-    {"B_Novo", "&Novo", "&Nuevo", "&New"},
-    {"B_Sair", "&Sair", "&Salir", "E&xit"},
-    {"B_Grava", "&Grava", "", ""},
-    {"IDS_0", "Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?",
-     true},
-    {"IDS_1", "Dados alterados. Deseja gravar o registro?", "Desea gravar el registro?",
-     "Do you save record?", true},
-};
+// clang-format on
 
 // ---- windows --------------------------------------------------------------------------------
 
@@ -162,7 +150,7 @@ inline constexpr EditorStyle kDetailGrid5{
     true,
     CheckedControl::Any,
     true,
-    kEditorOwnTexts5};
+    TextScope::Everything};
 inline constexpr EditorStyle kDetailGrid2{
     {false, Border::Sizeable, EnterRule{NextColumn, PassOn, MoveOn, MoveOn}, true},
     "Grava e insere um novo registro",
@@ -173,7 +161,7 @@ inline constexpr EditorStyle kDetailGrid2{
     false,
     CheckedControl::DataEditOnly,
     false,
-    {}};
+    TextScope::MenuItemsOnly};
 
 } // namespace styles
 

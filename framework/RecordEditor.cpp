@@ -82,20 +82,16 @@ RecordEditor::RecordEditor(QWidget* parent, const EditorStyle& style)
     onClick(B_Grava, this, [this] { B_GravaClick(); });
     onClick(B_Sair, this, [this] { B_SairClick(); });
 
-    registerTexts(this, styles::kEditorMenuTexts);
-    registerTexts(this, style.texts);
+    registerTexts(this, styles::kEditorTexts, style.texts);
     // FormCreate: the default commit hook does nothing.
     OnCommit = [](bool) {};
 }
 
 QString RecordEditor::questionText(const char* id, const QString& portuguese) const {
-    for (const TextRow& row : style_.texts) {
-        if (qstrcmp(row.name, id) != 0)
-            continue;
-        const QString text = i18n::text(this, QString::fromLatin1(id));
-        return text.isEmpty() ? portuguese : text;
-    }
-    return portuguese;
+    if (style_.texts != TextScope::Everything)
+        return portuguese;
+    const QString text = i18n::text(this, QString::fromLatin1(id));
+    return text.isEmpty() ? portuguese : text;
 }
 
 int RecordEditor::askToDelete() {
@@ -134,24 +130,25 @@ void RecordEditor::runModal() {
 }
 
 void RecordEditor::NovoRegistro(db::Query* MTable) {
-    MainTable = MTable;
-    readPermissions();
-    if (!SavedObjects.isEmpty())
-        leaveViewOnlyMode();
-    SaveObjectsNow = false;
-    Novo();
-    runModal();
+    enter(
+        MTable, [this] { return false; }, [this] { Novo(); });
 }
 
 void RecordEditor::AlteraRegistro(db::Query* MTable) {
+    enter(
+        MTable, [this] { return NO_Update; }, [this] { Altera(); });
+}
+
+void RecordEditor::enter(db::Query* MTable, const std::function<bool()>& viewOnly,
+                         const std::function<void()>& step) {
     MainTable = MTable;
     readPermissions();
     // Undo a view-only mode left from an earlier call before deciding again, so that the
     // states recorded next time are the real ones and not the switched-off ones.
     if (!SavedObjects.isEmpty())
         leaveViewOnlyMode();
-    SaveObjectsNow = NO_Update;
-    Altera();
+    SaveObjectsNow = viewOnly();
+    step();
     runModal();
 }
 
@@ -194,22 +191,36 @@ void RecordEditor::Grava() {
     if (style_.exitCheckAt == ExitCheckAt::Save)
         ExecutaOnExit();
     db::Query& table = *MainTable;
+    applyInTransaction(
+        table, false,
+        [&] {
+            if (editing(&table))
+                table.post();
+        },
+        [&] {
+            // The user's values stay: an unposted row is still being edited; a posted one
+            // goes back into edit mode with its values from the cache.
+            if (table.isOpen() && !editing(&table) && table.recNo() >= 0)
+                table.edit();
+        });
+}
+
+void RecordEditor::applyInTransaction(db::Query& table, bool deleting,
+                                      const std::function<void()>& change,
+                                      const std::function<void()>& undo) {
     db::Database& database = table.database();
     if (!database.inTransaction())
         database.startTransaction();
     try {
-        if (editing(&table))
-            table.post();
+        change();
         table.applyUpdates();
-        OnCommit(false);
+        OnCommit(deleting);
+        // Committed also when the transaction was already open before.
         if (database.inTransaction())
             database.commit();
     } catch (...) {
         rollbackQuietly(database);
-        // The user's values stay: an unposted row is still being edited; a posted one goes
-        // back into edit mode with its values from the cache.
-        if (table.isOpen() && !editing(&table) && table.recNo() >= 0)
-            table.edit();
+        undo();
         throw;
     }
     table.commitUpdates();
@@ -383,26 +394,16 @@ void RecordEditor::B_SairClick() {
 void RecordEditor::deleteCurrentRow(db::Query* MTable) {
     MainTable = MTable;
     db::Query& table = *MainTable;
-    db::Database& database = table.database();
     const int chosenRow = table.recNo();
-    if (!database.inTransaction())
-        database.startTransaction();
-    try {
-        table.remove();
-        table.applyUpdates();
-        OnCommit(true);
-        if (database.inTransaction())
-            database.commit();
-    } catch (...) {
-        rollbackQuietly(database);
-        Cancela();
-        // The row is back where it was; so is the cursor, so that a second Delete aims at the
-        // row the user chose and not at its neighbour.
-        if (chosenRow >= 0 && chosenRow < table.recordCount())
-            table.moveTo(chosenRow);
-        throw;
-    }
-    table.commitUpdates();
+    applyInTransaction(
+        table, true, [&] { table.remove(); },
+        [&] {
+            Cancela();
+            // The row is back where it was; so is the cursor, so that a second Delete aims at
+            // the row the user chose and not at its neighbour.
+            if (chosenRow >= 0 && chosenRow < table.recordCount())
+                table.moveTo(chosenRow);
+        });
 }
 
 } // namespace fw
@@ -422,11 +423,7 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query* MTable, bool Pergunta, int Retorn
 }
 
 void TF_DetailGrid5::CliqueTitulo(ui::DBGrid* grid, int column) {
-    db::Query* query = grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
-    if (!query)
-        return;
-    fw::sortGridQuery5(*query, grid->fieldNameOf(column), QString(),
-                       fw::sortsql::WhereMarkerWhen::NoOrderByMarker);
+    fw::sortGridByColumn5(grid, column, QString(), fw::sortsql::WhereMarkerWhen::NoOrderByMarker);
 }
 
 TF_DetailGrid2::TF_DetailGrid2(QWidget* parent)

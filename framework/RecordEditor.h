@@ -101,9 +101,18 @@ protected:
     virtual void B_SairClick();
 
 private:
+    // The common part of NovoRegistro and AlteraRegistro: the query, the permissions, whether
+    // to switch to view-only mode, the step that puts the row into insert or edit, the show.
+    void enter(db::Query* MTable, const std::function<bool()>& viewOnly,
+               const std::function<void()>& step);
     void enterViewOnlyMode();
     void leaveViewOnlyMode();
     void restoreShowHandler();
+    // Runs `change` and applies the query's cache inside a transaction (started unless one is
+    // open, committed either way); on failure rolls back and runs `undo` before passing the
+    // failure on.
+    void applyInTransaction(db::Query& table, bool deleting, const std::function<void()>& change,
+                            const std::function<void()>& undo);
     // The close question; false when the window must stay open.
     bool FormClose();
     // A question in the active language when the style translates it, else in Portuguese.

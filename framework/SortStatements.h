@@ -42,6 +42,9 @@ QStringList linesOf(const QString& text);
 namespace db {
 class Query;
 }
+namespace ui {
+class DBGrid;
+}
 
 namespace fw {
 
@@ -54,5 +57,9 @@ void reopenWith(db::Query& query, const QStringList& lines);
 // and the direction, if any).
 void sortGridQuery5(db::Query& query, const QString& field, const QString& direction,
                     sortsql::WhereMarkerWhen when);
+// The same on the query a grid shows, by one of the grid's columns; false (and nothing done)
+// when the grid shows no query.
+bool sortGridByColumn5(ui::DBGrid* grid, int column, const QString& direction,
+                       sortsql::WhereMarkerWhen when);
 
 } // namespace fw

@@ -26,20 +26,12 @@ namespace {
 
 const QString kWordSearchParam = QStringLiteral("WordSearch");
 
+// Its panel binds the word to the caller's parameter; it has no operators.
+// clang-format off
 constexpr SearchDescriptor kPesquisaGlobal{
-    .windowName = "F_PesquisaGlobal",
-    .window = fw::styles::kGlobalForm,
-    .panel = PanelKind::Modes,
-    .operators = {},
-    .searchButton = {"B_Pesquisa", "&Pesquisar", nullptr},
-    .searchNeedsWord = false,
-    .searchItemCaption = "&Pesquisar",
-    .panelItemName = "Pesquisar2",
-    .hideRowid = false,
-    .choosesSingleRow = false,
-    .remembersWordSearch = false,
-    .focus = ShowFocus::OwnRule,
-};
+    "F_PesquisaGlobal", fw::styles::kGlobalForm, PanelKind::Modes, {},
+    {"B_Pesquisa", "&Pesquisar", nullptr}, "&Pesquisar", "Pesquisar2", 0, ShowFocus::OwnRule};
+// clang-format on
 
 } // namespace
 

@@ -8,20 +8,12 @@ QPointer<TF_PesquisaGlobal2> F_PesquisaGlobal2;
 
 namespace {
 
+// clang-format off
 constexpr SearchDescriptor kPesquisaGlobal2{
-    .windowName = "F_PesquisaGlobal2",
-    .window = fw::styles::kGlobalForm,
-    .panel = PanelKind::FieldAndOperator,
-    .operators = kOperators2,
-    .searchButton = {"B_Pesquisa", "&Pesquisar", nullptr},
-    .searchNeedsWord = false,
-    .searchItemCaption = "&Pesquisar",
-    .panelItemName = "Localizar1",
-    .hideRowid = false,
-    .choosesSingleRow = false,
-    .remembersWordSearch = false,
-    .focus = ShowFocus::WordBoxWhenItCan,
-};
+    "F_PesquisaGlobal2", fw::styles::kGlobalForm, PanelKind::FieldAndOperator, kOperators2,
+    {"B_Pesquisa", "&Pesquisar", nullptr}, "&Pesquisar", "Localizar1", 0,
+    ShowFocus::WordBoxWhenItCan};
+// clang-format on
 
 } // namespace
 

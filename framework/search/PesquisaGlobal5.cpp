@@ -8,20 +8,13 @@ QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;
 
 namespace {
 
+// clang-format off
 constexpr SearchDescriptor kPesquisaGlobal5{
-    .windowName = "F_PesquisaGlobal5",
-    .window = fw::styles::kGlobalForm5,
-    .panel = PanelKind::FieldAndOperator,
-    .operators = kOperators5,
-    .searchButton = {"B_Localiza", "&Localizar", "Localiza um registro"},
-    .searchNeedsWord = true,
-    .searchItemCaption = "&Localizar",
-    .panelItemName = "Localizar1",
-    .hideRowid = true,
-    .choosesSingleRow = true,
-    .remembersWordSearch = true,
-    .focus = ShowFocus::WordSelectedOrTheGrid,
-};
+    "F_PesquisaGlobal5", fw::styles::kGlobalForm5, PanelKind::FieldAndOperator, kOperators5,
+    {"B_Localiza", "&Localizar", "Localiza um registro"}, "&Localizar", "Localizar1",
+    NeedsWord | HidesRowid | ChoosesSingleRow | RemembersWordSearch,
+    ShowFocus::WordSelectedOrTheGrid};
+// clang-format on
 
 } // namespace
 

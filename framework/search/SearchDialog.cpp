@@ -40,7 +40,7 @@ SearchDialog::SearchDialog(QWidget* parent, const SearchDescriptor& descriptor)
 
     panel_ = makePanel();
     Word_Search = panel_->Word_Search;
-    const ResultArea area = buildResultArea(this, ClientArea, panel_, descriptor.hideRowid);
+    const ResultArea area = buildResultArea(this, ClientArea, panel_, descriptor.has(HidesRowid));
     Query = area.query;
     DataSource1 = area.source;
     DBGrid1 = area.grid;
@@ -64,7 +64,7 @@ SearchDialog::SearchDialog(QWidget* parent, const SearchDescriptor& descriptor)
     onClick(B_OK, this, [this] { B_OKClick(); });
     onClick(B_Cancela, this, [this] { B_CancelaClick(); });
     ui::connectGuarded(button, &QPushButton::clicked, this, [this] { search(); });
-    if (descriptor.searchNeedsWord) {
+    if (descriptor.has(NeedsWord)) {
         button->setEnabled(false);
         connect(Word_Search, &QLineEdit::textChanged, button,
                 [button](const QString& text) { button->setEnabled(!text.isEmpty()); });
@@ -100,7 +100,7 @@ void SearchDialog::searchAndGoToList() {
 void SearchDialog::showSearchPanel(bool on) {
     panel_->setVisible(on);
     Pesquisar1->setEnabled(on);
-    if (descriptor_.remembersWordSearch)
+    if (descriptor_.has(RemembersWordSearch))
         Tag = on ? 1 : 0;
 }
 
@@ -152,7 +152,7 @@ void WordSearchDialog::openList(const QStringList& statement, int defaultField, 
         return;
     Panel1->fillFields(*Query, defaultField);
     Panel1->selectOperator(defaultOperator);
-    if (descriptor().hideRowid) {
+    if (descriptor().has(HidesRowid)) {
         const int rowid = ComboBox1->findText(QStringLiteral("ROWID"), Qt::MatchFixedString);
         if (rowid >= 0)
             ComboBox1->removeItem(rowid);
@@ -167,7 +167,7 @@ QVariant WordSearchDialog::finish(bool chosen, int resultField) {
 
 void WordSearchDialog::search() {
     Panel1->runSearch(*Query);
-    if (!descriptor().choosesSingleRow)
+    if (!descriptor().has(ChoosesSingleRow))
         return;
     if (hasOneRow(*Query))
         B_OK->click();

@@ -5,14 +5,6 @@
 
 #include <QVariant>
 
-namespace db {
-class DataSource;
-class Query;
-} // namespace db
-namespace ui {
-class DBGrid;
-}
-
 namespace fw::search {
 
 // Which panel narrows the list.
@@ -28,21 +20,28 @@ enum class ShowFocus {
     WordSelectedOrTheGrid, // the word box with its text selected after a word search, else the grid
 };
 
+// Behaviours a dialog of the family may have.
+enum SearchTrait : unsigned {
+    NeedsWord = 1u << 0,           // the search button waits until a word is typed
+    HidesRowid = 1u << 1,          // a ROWID column is neither shown nor offered as a field
+    ChoosesSingleRow = 1u << 2,    // a search that finds one row chooses it at once
+    RemembersWordSearch = 1u << 3, // Tag tells whether the last call showed the search panel
+};
+
 // Everything that tells one search dialog from another. A new dialog of the family is a new
 // descriptor (and, where it adds controls of its own, a small class over SearchDialog).
 struct SearchDescriptor {
     const char* windowName; // objectName of the dialog ("F_PesquisaGlobal5")
     WindowStyle window;     // its frame
     PanelKind panel;
-    OperatorList operators; // FieldAndOperator: the caller's default operator counts in this order
+    OperatorList operators; // FieldAndOperator: a caller's default operator counts in this order
     SearchButton searchButton;
-    bool searchNeedsWord;          // the search button waits until a word is typed
     const char* searchItemCaption; // Pesquisar1 in the window's menu (F3)
     const char* panelItemName;     // the panel menu's item: search, then go to the list (Enter)
-    bool hideRowid;                // a ROWID column is neither shown nor offered as a field
-    bool choosesSingleRow;         // a search that finds one row chooses it at once
-    bool remembersWordSearch;      // Tag tells whether the last call showed the search panel
+    unsigned traits;               // SearchTrait flags
     ShowFocus focus;
+
+    bool has(SearchTrait trait) const { return (traits & trait) != 0; }
 };
 
 // The search dialog every generation is built on: the caption, the tool bar (OK, Cancel and

@@ -1,5 +1,6 @@
 #include "framework/search/SearchParts.h"
 
+#include "framework/BusyCursor.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
@@ -16,14 +17,6 @@
 #include <QVBoxLayout>
 
 namespace fw::search {
-
-BusyCursor::BusyCursor() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyCursor::~BusyCursor() {
-    QApplication::restoreOverrideCursor();
-}
 
 namespace {
 
@@ -101,6 +94,32 @@ void useAsContextMenu(QMenu* menu, const QList<QWidget*>& widgets) {
 
 namespace {
 
+// A widget's place in a panel's grid.
+struct Cell {
+    QWidget* widget;
+    int row;
+    int column;
+    int rowSpan = 1;
+    int columnSpan = 1;
+};
+
+// The choice of the first ticked button, or `otherwise`.
+template <typename Choice>
+Choice checkedChoice(std::initializer_list<std::pair<QRadioButton*, Choice>> buttons,
+                     Choice otherwise) {
+    for (const auto& [button, choice] : buttons)
+        if (button->isChecked())
+            return choice;
+    return otherwise;
+}
+
+QGridLayout* layOut(QWidget* panel, std::initializer_list<Cell> cells) {
+    auto* grid = new QGridLayout(panel);
+    for (const Cell& c : cells)
+        grid->addWidget(c.widget, c.row, c.column, c.rowSpan, c.columnSpan);
+    return grid;
+}
+
 QRadioButton* radio(QWidget* parent, const char* name, const char* caption,
                     const char* hint = nullptr) {
     auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
@@ -136,21 +155,16 @@ ModesPanel::ModesPanel(QWidget* parent, const SearchButton& button)
     Label1->setObjectName(QStringLiteral("Label1"));
     Word_Search->setText(QStringLiteral("%"));
     RadioButton1->setChecked(true);
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(Word_Search, 0, 0, 1, 3);
-    grid->addWidget(searchButton, 0, 3);
-    grid->addWidget(Label1, 1, 0, 1, 4);
-    grid->addWidget(RadioButton1, 2, 0);
-    grid->addWidget(RadioButton2, 2, 1);
-    grid->addWidget(RadioButton3, 2, 2);
+    // clang-format off
+    layOut(this, {{Word_Search, 0, 0, 1, 3}, {searchButton, 0, 3}, {Label1, 1, 0, 1, 4},
+                  {RadioButton1, 2, 0}, {RadioButton2, 2, 1}, {RadioButton3, 2, 2}});
+    // clang-format on
 }
 
 SearchMode ModesPanel::mode() const {
-    if (RadioButton2->isChecked())
-        return SearchMode::StartsWith;
-    if (RadioButton3->isChecked())
-        return SearchMode::EndsWith;
-    return SearchMode::Content;
+    return checkedChoice(
+        {{RadioButton2, SearchMode::StartsWith}, {RadioButton3, SearchMode::EndsWith}},
+        SearchMode::Content);
 }
 
 WordSearchPanel::WordSearchPanel(QWidget* parent, OperatorList operators,
@@ -165,15 +179,11 @@ WordSearchPanel::WordSearchPanel(QWidget* parent, OperatorList operators,
         ComboBox2->addItem(QString::fromUtf8(op));
     RadioMaiuscula->setChecked(true);
 
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(ComboBox1, 0, 0);
-    grid->addWidget(ComboBox2, 0, 1);
-    grid->addWidget(Word_Search, 0, 2);
-    grid->addWidget(searchButton, 0, 3);
-    grid->addWidget(RadioMaiuscula, 1, 0);
-    grid->addWidget(RadioMinuscula, 1, 1);
-    grid->addWidget(RadioIdentico, 1, 2);
-    grid->setColumnStretch(2, 1);
+    // clang-format off
+    layOut(this, {{ComboBox1, 0, 0}, {ComboBox2, 0, 1}, {Word_Search, 0, 2}, {searchButton, 0, 3},
+                  {RadioMaiuscula, 1, 0}, {RadioMinuscula, 1, 1}, {RadioIdentico, 1, 2}})
+        ->setColumnStretch(2, 1);
+    // clang-format on
 }
 
 void WordSearchPanel::fillFields(db::Query& query, int defaultField) {
@@ -191,11 +201,8 @@ void WordSearchPanel::selectOperator(int defaultOperator) {
 }
 
 LetterCase WordSearchPanel::letterCase() const {
-    if (RadioMaiuscula->isChecked())
-        return LetterCase::Upper;
-    if (RadioMinuscula->isChecked())
-        return LetterCase::Lower;
-    return LetterCase::Identical;
+    return checkedChoice({{RadioMaiuscula, LetterCase::Upper}, {RadioMinuscula, LetterCase::Lower}},
+                         LetterCase::Identical);
 }
 
 void WordSearchPanel::runSearch(db::Query& query) const {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Pieces of the search dialogs: the busy cursor, the grid that shows every column of the
-// query, the placement of the Enter items, and the two kinds of search panel.
+// Pieces of the search dialogs: the grid that shows every column of the query, the placement
+// of the Enter items, and the two kinds of search panel.
 
 #include "framework/search/SearchStatement.h"
 
@@ -30,15 +30,6 @@ class DBGrid;
 enum pgStyle { pgSingle, pgWordSearch };
 
 namespace fw::search {
-
-// The busy cursor for the life of the object (restored also when a statement fails).
-class BusyCursor {
-public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // Makes the grid show every column of the query, titled by its name, each time the query
 // opens; with `hideRowid`, a column named ROWID (any letter case) stays hidden.
