@@ -94,12 +94,14 @@ public:
     QAction* Imprime1 = nullptr;
     QAction* Sair1 = nullptr;
 
-    // Set by the screen so that Print can list it: a data grid, or a (banded) table view.
+    // What Print lists: the screen points one of these at its grid (a plain data grid, or a
+    // table or banded view of the grid library) before it prints.
     QPointer<ui::DBGrid> Grid;
     QPointer<ui::DBGrid> cxGridTV;
     QPointer<ui::DBGrid> cxGridBandTV;
 
-    // The user's permissions in this routine (true = forbidden), read at each show.
+    // Forbidden actions of this routine for the session's user (true forbids), refreshed on
+    // every show.
     bool noInsert() const { return NO_Insert; }
     bool noUpdate() const { return NO_Update; }
     bool noDelete() const { return NO_Delete; }

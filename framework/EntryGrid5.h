@@ -8,10 +8,10 @@ class Query;
 class UpdateSql;
 } // namespace db
 
-// Generation-5 browse screen. Its main query keeps its changes in a cache applied through
-// UPD_MainTable; the screen built on it writes the query's statement and the update
-// statements, puts its grid on DS_MainTable and says what New, Alter and Delete do. A title
-// click on a grid of the main query sorts the list by that column.
+// Generation-5 browse screen. MainTable holds edits until they are applied through
+// UPD_MainTable; the screen built on it fills in both statements, binds its grid to
+// DS_MainTable and implements New, Alter and Delete. Clicking a column title of any grid bound
+// to the main query reorders the list by that column.
 class TF_EntryGrid5 : public fw::BrowseScreen {
     Q_OBJECT
 public:
@@ -25,20 +25,21 @@ public:
     // statements are comments, so nothing of them reaches the database.
     db::Query* Q_Criterio_Filtro2 = nullptr;
     db::UpdateSql* Upd_Criterio = nullptr;
-    // The filter dialog while it is open.
+    // Points at the running filter dialog; null otherwise.
     QPointer<QWidget> F_FiltroGlobal2;
 
     fw::SpeedButton* B_Localiza = nullptr;
     fw::SpeedButton* B_Pesquisa_Principal = nullptr;
 
-    // Enables the buttons and menu items for the current state.
+    // Brings New, Alter, Delete, Print and their menu items in line with the permissions, the
+    // rows listed and the installed hooks.
     void Ativa_Desativa_Botoes();
     // Title sorts: ascending by the column; the table-view form alternates the direction.
     void CliqueTitulo(ui::DBGrid* grid, int column);
     void CliqueTituloCxGrid(ui::DBGrid* view, int column);
 
     void B_FiltroClick() override;
-    // Takes the focus away from every control; the screen built on it then searches.
+    // Clears the focus (so a pending edit is committed); the screen built on it does the rest.
     virtual void B_LocalizaClick();
 
 protected:

@@ -26,9 +26,9 @@ struct WindowStyle {
     bool keyPreview = false;            // the rule sees a key before the focused control does
 };
 
-// One text of a window in Portuguese, Spanish and English (an empty cell keeps the Portuguese
-// text), and the elements that show it: objectNames separated by blanks, or the id of a message
-// the window reads itself ("IDS_0").
+// One text of a window in Portuguese, Spanish and English (where the Spanish or English cell is
+// empty, Portuguese is shown), and the elements that show it: objectNames separated by blanks, or
+// the id of a message the window reads itself ("IDS_0").
 struct TextRow {
     const char* names;
     const char* portuguese;

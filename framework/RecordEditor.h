@@ -30,16 +30,16 @@ struct TSavedObject {
 using TSavedObjects = QList<TSavedObject>;
 
 // A modal window over the current row of a query that belongs to someone else (a browse
-// screen, or another editor's child list). It puts the row into insert or edit, saves it (and
-// deletes rows) inside a transaction, protects unsaved changes with a question on closing, and
-// shows the row read-only to a user without the right to alter. Everything the two generations
-// do differently comes from the EditorStyle the subclass passes in.
+// screen, or another editor's child list). It starts a new row or edits the current one, saves
+// and deletes inside a transaction, asks before unsaved changes are lost, and lets a user
+// without the right to alter look but not save. Everything the two generations do differently
+// comes from the EditorStyle the subclass passes in.
 class RecordEditor : public FormBase {
     Q_OBJECT
 public:
-    // The query whose current row is edited (never owned).
+    // The query being edited; it belongs to the caller and outlives the editor's use of it.
     QPointer<db::Query> MainTable;
-    // The control that gets the focus when the window is shown.
+    // Where the cursor lands when the window appears.
     QPointer<QWidget> FirstTabField;
     bool NO_Insert = false;
     bool NO_Update = false;
@@ -101,8 +101,8 @@ protected:
     virtual void B_SairClick();
 
 private:
-    // The common part of NovoRegistro and AlteraRegistro: the query, the permissions, whether
-    // to switch to view-only mode, the step that puts the row into insert or edit, the show.
+    // What NovoRegistro and AlteraRegistro share: take the query, read the permissions, decide
+    // on view-only mode, start the row (`step`) and show the window.
     void enter(db::Query* MTable, const std::function<bool()>& viewOnly,
                const std::function<void()>& step);
     void enterViewOnlyMode();

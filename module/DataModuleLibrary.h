@@ -100,7 +100,7 @@ public:
     // After a login of the component's own: the host role, the session's formats and the
     // company of the "DEFAULT COMPANY" parameter (1 when missing or not a number).
     void Database1AfterConnect(db::Database& database);
-    // Makes the code the company of the database session.
+    // Switches the session's current company to `code`.
     void SetEmpresa(double code);
 
     // Draws a grid view of the grid library with the repository's sheet of that name; false

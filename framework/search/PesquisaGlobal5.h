@@ -6,8 +6,8 @@
 
 // The generation-5 search dialog: its operators start with "Iniciado", a search that finds a
 // single row chooses it at once, ROWID stays out of sight, and the list can be sorted by a
-// field the caller names. One instance serves the whole module, so the word, field, operator
-// and letter case stay from one call to the next.
+// field the caller names. One instance serves the whole module, so whatever the user last set
+// (word, field, operator, letter case) is still there when the next caller opens it.
 class TF_PesquisaGlobal5 : public fw::search::WordSearchDialog {
     Q_OBJECT
 public:

@@ -16,8 +16,8 @@ enum class PanelKind {
 // Where the focus goes when the dialog shows.
 enum class ShowFocus {
     OwnRule,               // the dialog decides in its own FormShow
-    WordBoxWhenItCan,      // the word box, when it can take the focus
-    WordSelectedOrTheGrid, // the word box with its text selected after a word search, else the grid
+    WordBoxWhenItCan,      // the word box, if it is shown and enabled
+    WordSelectedOrTheGrid, // after a word search the word box, all of it marked; else the list
 };
 
 // Behaviours a dialog of the family may have.

@@ -32,7 +32,7 @@ enum pgStyle { pgSingle, pgWordSearch };
 namespace fw::search {
 
 // Makes the grid show every column of the query, titled by its name, each time the query
-// opens; with `hideRowid`, a column named ROWID (any letter case) stays hidden.
+// opens; with `hideRowid`, ROWID (however it is spelt) is kept out of sight.
 void showEveryColumn(ui::DBGrid* grid, db::Query* query, bool hideRowid);
 
 // The result area every generation shares: the query "Query", its data source "DataSource1"
