@@ -64,8 +64,9 @@ std::string story(const Played& p) {
     return (p.lines.join('\n') + "\n--- stderr ---\n" + p.err).toStdString();
 }
 
-// F3 in the transfer commitment of company 1, a word that finds nothing, then the start of a
-// commitment's code: it is chosen, its description shows, and Save writes it to the database.
+// F3 in the transfer commitment of company 1 (1140101), a word that finds nothing, then the
+// start of another commitment's code: it is chosen, its description shows, and Save writes it
+// to the database.
 TEST(EndToEndSearch, SearchFromACodeFieldOfTheEditorAndSave) {
     const QString url = testdb::freshHostUrl();
     const Played p = play(url, {
@@ -81,7 +82,7 @@ TEST(EndToEndSearch, SearchFromACodeFieldOfTheEditorAndSave) {
                                    "print windows",
                                    "print rows DBGrid1",
                                    "key Word_Search Ctrl+A",
-                                   "type Word_Search 11401",
+                                   "type Word_Search 11301",
                                    "key Word_Search Return",
                                    "gone F_PesquisaGlobal5",
                                    "window F_ParametrosCompraGadoDetalhe",
@@ -101,8 +102,9 @@ TEST(EndToEndSearch, SearchFromACodeFieldOfTheEditorAndSave) {
               "F_ParametrosCompraGado F_ParametrosCompraGadoDetalhe F_PesquisaGlobal5")
         << story(p);
     EXPECT_EQ(printed(p, "rows DBGrid1"), "");
-    EXPECT_EQ(printed(p, "text DBEdit12"), "1140101");
-    EXPECT_EQ(printed(p, "text Desc_DBEdit12"), QString::fromUtf8("Transferências entre Filiais"));
+    EXPECT_EQ(printed(p, "text DBEdit12"), "1130101");
+    EXPECT_EQ(printed(p, "text Desc_DBEdit12"),
+              QString::fromUtf8("Adiantamento a Fornecedores de Gado"));
     EXPECT_EQ(printed(p, "windows", 1), "F_ParametrosCompraGado") << story(p);
 
     auto check = db::Connection::open(url);
@@ -110,7 +112,7 @@ TEST(EndToEndSearch, SearchFromACodeFieldOfTheEditorAndSave) {
                   ->scalar("SELECT EMPENHO_TRANSFERENCIA FROM KORVA_PEC.PARAMETROS "
                            "WHERE CODIGO_EMPRESA = 1")
                   .toLongLong(),
-              1140101);
+              1130101);
 }
 
 // A click on the "Empresa" title lists the companies by name; one on "Código" by code again.

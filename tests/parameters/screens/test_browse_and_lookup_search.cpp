@@ -35,53 +35,56 @@ void searchFor(TF_PesquisaGlobal5& dialog, const QString& word) {
 
 class SearchFromLookup : public ScreensDb {
 protected:
-    void SetUp() override {
-        ScreensDb::SetUp();
+    // Opens company 1 with the screen's Altera button and runs `inEditor` while the editor is
+    // shown; the editor is then closed without saving.
+    void
+    inEditorOfCompanyOne(const std::function<void(TF_ParametrosCompraGadoDetalhe&)>& inEditor) {
         locate(1);
-        editor = std::make_unique<TF_ParametrosCompraGadoDetalhe>(&browse());
-        F_ParametrosCompraGadoDetalhe = editor.get();
-        editor->plano_contas_unificado = 1;
-        row().edit();
-        editor->show();
+        runner.then([&](QWidget* w) {
+            auto* editor = qobject_cast<TF_ParametrosCompraGadoDetalhe*>(w);
+            ASSERT_NE(editor, nullptr);
+            inEditor(*editor);
+        });
+        messages.answer(ui::mrNo); // "Dados alterados...": nothing is saved
+        browse().B_Altera->click();
     }
-    void TearDown() override {
-        row().cancel();
-        editor.reset();
-        ScreensDb::TearDown();
-    }
-    std::unique_ptr<TF_ParametrosCompraGadoDetalhe> editor;
 };
 
-// The transfer commitment of company 1, searched from its field by its code's start: a word
-// that finds nothing leaves the dialog open on an empty list (no failure), a start that finds
-// one commitment chooses it, and the code and its description land in the row. (The button is
-// locked while a company is altered, so its handler is run as the button would.)
+// The transfer commitment of company 1 (stored: 1140101), searched from its field by its code's
+// start: a word that finds nothing leaves the dialog open on an empty list (no failure), a
+// start that finds one commitment chooses it, and the code and its description land in the row.
+// (The button is locked while a company is altered, so its handler is run as the button would.)
 TEST_F(SearchFromLookup, TransferCommitmentByF3AndByItsButton) {
     for (bool byF3 : {true, false}) {
-        field("EMPENHO_TRANSFERENCIA").setValue(1130101);
         QString operatorShown;
         bool emptyAndOpen = false;
-        runner.then([&](QWidget* w) {
-            ASSERT_EQ(w, search);
-            w->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-            operatorShown = search->ComboBox2->currentText();
-            searchFor(*search, QStringLiteral("abc"));
-            emptyAndOpen =
-                search->isVisible() && search->Query->isOpen() && search->Query->isEmpty();
-            EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
-            searchFor(*search, QStringLiteral("11401"));
+        inEditorOfCompanyOne([&](TF_ParametrosCompraGadoDetalhe& editor) {
+            runner.then([&](QWidget* w) {
+                ASSERT_EQ(w, search);
+                w->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+                operatorShown = search->ComboBox2->currentText();
+                searchFor(*search, QStringLiteral("abc"));
+                emptyAndOpen =
+                    search->isVisible() && search->Query->isOpen() && search->Query->isEmpty();
+                EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+                searchFor(*search, QStringLiteral("11301"));
+            });
+            if (byF3)
+                QTest::keyClick(editor.findChild<QWidget*>("DBEdit12"), Qt::Key_F3);
+            else
+                editor.lookup(QStringLiteral("DBEdit12"))->ButtonClick();
+            EXPECT_EQ(runner.shown.last().window, search);
+            EXPECT_EQ(runner.shown.last().result, ui::mrOk);
+            EXPECT_EQ(field("EMPENHO_TRANSFERENCIA").asInteger(), 1130101);
+            EXPECT_EQ(field("DESCRICAO_EMPENHO_TRANSF").asString(),
+                      u8("Adiantamento a Fornecedores de Gado"));
         });
-        if (byF3)
-            QTest::keyClick(editor->findChild<QWidget*>("DBEdit12"), Qt::Key_F3);
-        else
-            editor->lookup(QStringLiteral("DBEdit12"))->ButtonClick();
-        EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
         EXPECT_EQ(operatorShown, QStringLiteral("Iniciado"));
         EXPECT_TRUE(emptyAndOpen);
-        EXPECT_EQ(runner.shown.last().result, ui::mrOk);
-        EXPECT_EQ(field("EMPENHO_TRANSFERENCIA").asInteger(), 1140101);
-        EXPECT_EQ(field("DESCRICAO_EMPENHO_TRANSF").asString(), u8("Transferências entre Filiais"));
+        EXPECT_EQ(messages.texts(), QStringList({"Dados alterados. Deseja gravar o registro?"}));
+        messages.shown.clear();
+        EXPECT_EQ(stored(1, "EMPENHO_TRANSFERENCIA").toLongLong(), 1140101);
     }
 }
 
@@ -89,23 +92,25 @@ TEST_F(SearchFromLookup, TransferCommitmentByF3AndByItsButton) {
 TEST_F(SearchFromLookup, EveryCodeFieldOpensTheSearchOnAnOperator) {
     using parametros::lookup::lookupInstances;
     int searched = 0;
-    for (const auto& instance : lookupInstances()) {
-        parametros::lookup::LookupField* lookup = editor->lookup(u8(instance.field));
-        if (!lookup)
-            continue;
-        QString shown;
-        runner.then([&](QWidget*) {
-            shown = search->ComboBox2->currentText();
-            search->B_CancelaClick();
-        });
-        lookup->ButtonClick();
-        const int n = int(std::size(fw::search::kOperators5));
-        const int expected = instance.defaultOperator >= 1 && instance.defaultOperator <= n
-                                 ? instance.defaultOperator - 1
-                                 : 0;
-        EXPECT_EQ(shown, u8(fw::search::kOperators5[expected])) << instance.field;
-        ++searched;
-    }
+    inEditorOfCompanyOne([&](TF_ParametrosCompraGadoDetalhe& editor) {
+        for (const auto& instance : lookupInstances()) {
+            parametros::lookup::LookupField* lookup = editor.lookup(u8(instance.field));
+            if (!lookup)
+                continue;
+            QString shown;
+            runner.then([&](QWidget*) {
+                shown = search->ComboBox2->currentText();
+                search->B_CancelaClick();
+            });
+            lookup->ButtonClick();
+            const int n = int(std::size(fw::search::kOperators5));
+            const int expected = instance.defaultOperator >= 1 && instance.defaultOperator <= n
+                                     ? instance.defaultOperator - 1
+                                     : 0;
+            EXPECT_EQ(shown, u8(fw::search::kOperators5[expected])) << instance.field;
+            ++searched;
+        }
+    });
     EXPECT_GT(searched, 10);
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
 }
