@@ -2,22 +2,32 @@
 
 #include "framework/Permissions.h"
 #include "framework/SpeedButton.h"
+#include "platform/db/DataSource.h"
+#include "platform/i18n/LanguageDispatcher.h"
+#include "platform/ui/ActionGuard.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QAction>
 #include <QMenu>
 
 namespace fw {
 
+namespace {
+
+// Marks a grid whose title clicks already reach the title sort.
+const char* const kTitleSortProperty = "korvaTitleSort";
+
+} // namespace
+
 BrowseHooks& browseHooks() {
     static BrowseHooks hooks;
     return hooks;
 }
 
-BrowseScreen::BrowseScreen(QWidget* parent, Generation generation)
-    : FormBase(parent, generation == Generation::Five, Border::Sizeable), generation_(generation) {}
+BrowseScreen::BrowseScreen(QWidget* parent, const BrowseStyle& style)
+    : FormBase(parent, style.window), style_(style) {}
 
 void BrowseScreen::buildToolBar() {
-    const bool g5 = generation_ == Generation::Five;
     B_Novo = addToolButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
                            QStringLiteral("Cria um novo registro"));
     B_Altera = addToolButton(QStringLiteral("B_Altera"), QStringLiteral("&Altera"),
@@ -31,9 +41,8 @@ void BrowseScreen::buildToolBar() {
     B_Print = addToolButton(QStringLiteral("B_Print"), QStringLiteral("&Imprime"),
                             QStringLiteral("Imprime relatório de conferência"));
     addToolDivider();
-    B_Sair =
-        addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                      g5 ? QStringLiteral("Fechar a janela") : QStringLiteral("Fechar a tela"));
+    B_Sair = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                           QString::fromUtf8(style_.sairHint));
 
     PopupMenu1 = addPopupMenu(QStringLiteral("PopupMenu1"));
     setWindowMenu(PopupMenu1);
@@ -57,6 +66,10 @@ void BrowseScreen::buildToolBar() {
                               QString::fromLatin1(i.caption), i.shortcut);
         performsClickOf(*i.item, i.button);
     }
+    if (style_.printOffAtStart) {
+        B_Print->setEnabled(false);
+        Imprime1->setEnabled(false);
+    }
 
     onClick(B_Novo, this, [this] { B_NovoClick(); });
     onClick(B_Altera, this, [this] { B_AlteraClick(); });
@@ -64,6 +77,7 @@ void BrowseScreen::buildToolBar() {
     onClick(B_Filtro, this, [this] { B_FiltroClick(); });
     onClick(B_Print, this, [this] { B_PrintClick(); });
     onClick(B_Sair, this, [this] { B_SairClick(); });
+    registerTexts(this, style_.texts);
 }
 
 void BrowseScreen::B_SairClick() {
@@ -76,5 +90,49 @@ void BrowseScreen::readPermissions() {
     NO_Update = p.noUpdate;
     NO_Delete = p.noDelete;
 }
+
+bool BrowseScreen::listingAvailable() const {
+    return bool(browseHooks().listing);
+}
+
+void BrowseScreen::followHooks() {
+    const bool filter = filterAvailable();
+    B_Filtro->setEnabled(filter);
+    Filtro1->setEnabled(filter);
+    if (!listingAvailable()) {
+        B_Print->setEnabled(false);
+        Imprime1->setEnabled(false);
+    }
+}
+
+void BrowseScreen::B_PrintClick() {
+    const ListingHook& preview = browseHooks().listing;
+    ui::DBGrid* source = Grid ? Grid.data() : cxGridTV ? cxGridTV.data() : cxGridBandTV.data();
+    if (!source || !preview)
+        return;
+    ListingRequest request;
+    const bool dataGrid = source == Grid && style_.dataGridReport == GridReport::Listagem;
+    request.report =
+        dataGrid ? ListingRequest::Report::Listagem : ListingRequest::Report::Listagem5;
+    request.source = source;
+    const QString prefix =
+        style_.translatedListingTitle ? i18n::text(this, QStringLiteral("IDS_0")) : QString();
+    request.title = (prefix.isEmpty() ? QStringLiteral("Listagem ") : prefix) + windowTitle();
+    request.owner = this;
+    preview(request);
+}
+
+void BrowseScreen::sortGridsOf(db::DataSource* source) {
+    for (ui::DBGrid* grid : findChildren<ui::DBGrid*>()) {
+        if (grid->dataSource() != source || grid->property(kTitleSortProperty).toBool())
+            continue;
+        grid->setProperty(kTitleSortProperty, true);
+        ui::connectGuarded(
+            grid, &ui::DBGrid::titleClicked, this,
+            [this, grid](int column, const QString&) { titleClicked(grid, column); });
+    }
+}
+
+void BrowseScreen::titleClicked(ui::DBGrid*, int) {}
 
 } // namespace fw

@@ -1,20 +1,13 @@
 #pragma once
 
 #include "framework/FormBase.h"
-
 #include "platform/db/Field.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QPointer>
 #include <QVariant>
 #include <functional>
 #include <memory>
-
-namespace db {
-class Query;
-}
-namespace ui {
-class DBGrid;
-}
 
 namespace fw {
 
@@ -75,14 +68,15 @@ struct BrowseHooks {
     CriteriaFilterFactory criteriaFilter;
     StatementFilterHook statementFilter;
 };
-// The installed hooks (empty until the dialogs install theirs; an empty hook does nothing).
+// The installed hooks. Until the dialogs install theirs a hook is empty, and the buttons that
+// would call it stay disabled: a screen looks at the hooks each time it is shown.
 BrowseHooks& browseHooks();
 
 // ---- the shared part of the two browse bases --------------------------------------------------
 
-// A browse screen: a grid over a main query with New, Alter, Delete, Filter, Print and Exit in
-// the tool bar and the window's pop-up menu. The screen built on it supplies the query, the grid
-// and what New, Alter and Delete do.
+// A list of rows with actions over them. The base owns the buttons and the window menu that
+// repeats them (with their shortcuts), the permission flags and the listing; the screen built
+// on it brings the query, the grid and the handlers of New, Alter and Delete.
 class BrowseScreen : public FormBase {
     Q_OBJECT
 public:
@@ -100,12 +94,14 @@ public:
     QAction* Imprime1 = nullptr;
     QAction* Sair1 = nullptr;
 
-    // Set by the screen so that Print can list it: a data grid, or a (banded) table view.
+    // What Print lists: the screen points one of these at its grid (a plain data grid, or a
+    // table or banded view of the grid library) before it prints.
     QPointer<ui::DBGrid> Grid;
     QPointer<ui::DBGrid> cxGridTV;
     QPointer<ui::DBGrid> cxGridBandTV;
 
-    // The user's permissions in this routine (true = forbidden), read at each show.
+    // Forbidden actions of this routine for the session's user (true forbids), refreshed on
+    // every show.
     bool noInsert() const { return NO_Insert; }
     bool noUpdate() const { return NO_Update; }
     bool noDelete() const { return NO_Delete; }
@@ -115,23 +111,33 @@ public:
     virtual void B_AlteraClick() {}
     virtual void B_ExcluiClick() {}
     virtual void B_FiltroClick() = 0;
-    virtual void B_PrintClick() = 0;
+    // Previews a listing of the grid set in Grid (or of a table view) through the listing hook.
+    virtual void B_PrintClick();
     virtual void B_SairClick();
 
 protected:
-    enum class Generation { Two, Five };
-    BrowseScreen(QWidget* parent, Generation generation);
+    BrowseScreen(QWidget* parent, const BrowseStyle& style);
 
     // The buttons between the first divider and B_Filtro (generation 5 adds its own).
     virtual void addMiddleButtons() {}
     void buildToolBar();
     void readPermissions();
 
+    // Whether the hooks behind Filter and Print are installed (and Print has a grid to list).
+    virtual bool filterAvailable() const = 0;
+    bool listingAvailable() const;
+    // Filter follows its hook; Print is switched off when it has nothing to call.
+    void followHooks();
+
+    // Connects the title clicks of every grid of `source` to the title sort, once per grid.
+    void sortGridsOf(db::DataSource* source);
+    virtual void titleClicked(ui::DBGrid* grid, int column);
+
     bool NO_Insert = false;
     bool NO_Update = false;
     bool NO_Delete = false;
 
-    Generation generation_;
+    const BrowseStyle& style_;
 };
 
 } // namespace fw

@@ -1,5 +1,6 @@
 #include "framework/EntryGrid2.h"
 
+#include "framework/BusyCursor.h"
 #include "framework/SortStatements.h"
 #include "framework/SpeedButton.h"
 #include "module/DbRoutines.h"
@@ -13,8 +14,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
-
-using fw::EnterAction;
 
 namespace {
 
@@ -43,24 +42,13 @@ void sortByTitle2(ui::DBGrid* grid, int column, bool withDirection) {
         screen->ULTIMO_ORDER_BY_Filtro = fw::sortsql::quotedField(field);
 }
 
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 } // namespace
 
-TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : fw::BrowseScreen(parent, Generation::Two) {
+TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : fw::BrowseScreen(parent, fw::styles::kEntryGrid2) {
     setObjectName(QStringLiteral("F_EntryGrid2"));
     buildToolBar();
-    B_Print->setEnabled(false);
-    Imprime1->setEnabled(false);
     Permisses1 =
         addMenuItem(PopupMenu1, QStringLiteral("Permisses1"), QStringLiteral("Permissões"));
-    setEnterRule(
-        {EnterAction::MoveOn, EnterAction::MoveOn, EnterAction::MoveOn, EnterAction::MoveOn}, true);
 }
 
 TF_EntryGrid2::~TF_EntryGrid2() {
@@ -86,9 +74,14 @@ void TF_EntryGrid2::FormShow(QObject*) {
     Novo1->setEnabled(B_Novo->isEnabled());
     Altera1->setEnabled(B_Altera->isEnabled());
     Exclui1->setEnabled(B_Exclui->isEnabled());
+    followHooks();
     if (!MainTable)
         throw db::DatabaseError(objectName() + QStringLiteral(": MainTable is not set"));
     MainTable->open();
+}
+
+bool TF_EntryGrid2::filterAvailable() const {
+    return bool(fw::browseHooks().statementFilter);
 }
 
 void TF_EntryGrid2::OnCliqueTitulo(ui::DBGrid* grid, int column) {
@@ -129,7 +122,7 @@ void TF_EntryGrid2::runFilter(const QString& condition, bool visible) {
     ULTIMO_ORDER_BY_Filtro = result.orderBy;
     if (!visible)
         ULTIMA_CONDICAO_EXTRA = result.extraCondition;
-    BusyCursor busy;
+    fw::BusyCursor busy;
     target.setSql(fw::sortsql::linesOf(result.sql));
     for (const fw::StatementFilterParam& p : result.params)
         target.paramByName(p.name).setValue(p.dataType, p.value);
@@ -197,23 +190,4 @@ void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica) {
     }
     table.applyUpdates();
     table.commitUpdates();
-}
-
-void TF_EntryGrid2::B_PrintClick() {
-    const fw::ListingHook& preview = fw::browseHooks().listing;
-    if (!preview)
-        return;
-    fw::ListingRequest request;
-    if (Grid) {
-        request.report = fw::ListingRequest::Report::Listagem;
-        request.source = Grid;
-    } else {
-        request.report = fw::ListingRequest::Report::Listagem5;
-        request.source = cxGridTV ? cxGridTV.data() : cxGridBandTV.data();
-    }
-    if (!request.source)
-        return;
-    request.title = QStringLiteral("Listagem ") + windowTitle();
-    request.owner = this;
-    preview(request);
 }

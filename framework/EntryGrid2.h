@@ -6,9 +6,9 @@ namespace db {
 class Query;
 }
 
-// Generation-2 browse screen. The screen built on it assigns its own query to MainTable when it
-// is created; Filter and the title sorts rewrite MainTableFiltro (MainTable unless the screen
-// chooses another).
+// Generation-2 browse screen. Here the screen built on the base brings its own query and hands
+// it over as MainTable while it is being created. Filtering and sorting by a title rewrite
+// MainTableFiltro, which is MainTable unless the screen points it at another query.
 class TF_EntryGrid2 : public fw::BrowseScreen {
     Q_OBJECT
 public:
@@ -17,18 +17,19 @@ public:
 
     QPointer<db::Query> MainTable;
     QPointer<db::Query> MainTableFiltro;
-    // The statement of MainTableFiltro as it was when the screen was shown.
+    // MainTableFiltro's statement captured at show time: filters always start again from it.
     QString SQL_INICIAL_Filtro;
-    // The last filter criteria, sort (comma-separated fields) and extra condition.
+    // What the last filter left behind: its criteria text, its sort fields (separated by
+    // commas) and the extra condition it ran with.
     QString ULTIMO_CRITERIO_Filtro;
     QString ULTIMO_ORDER_BY_Filtro;
     QString ULTIMA_CONDICAO_EXTRA;
 
     QAction* Permisses1 = nullptr;
 
-    // Re-runs the filter with a new extra condition, without showing the dialog.
+    // Filters again, invisibly, with another extra condition.
     void AplicaFiltro(const QString& Condicao);
-    // Reloads the current row from the database, writing nothing to it.
+    // Refreshes the current row with what the database holds now; nothing is written.
     void AtualizaValueFields(const QString& pChaveUnica);
     void SetMaintableFiltro(db::Query* query);
     QString GetCriterioFiltro() const { return ULTIMO_CRITERIO_Filtro; }
@@ -38,10 +39,10 @@ public:
     void OnCliqueTitulo(ui::DBGrid* grid, int column);
 
     void B_FiltroClick() override;
-    void B_PrintClick() override;
 
 protected:
     void FormShow(QObject* sender) override;
+    bool filterAvailable() const override;
 
 private:
     void runFilter(const QString& condition, bool visible);

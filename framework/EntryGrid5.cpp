@@ -1,19 +1,17 @@
 #include "framework/EntryGrid5.h"
 
+#include "framework/KeyRules.h"
 #include "framework/SortStatements.h"
 #include "framework/SpeedButton.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
-#include "platform/i18n/LanguageDispatcher.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
-
-using fw::EnterAction;
 
 QStringList criterioFiltroSql() {
     return {
@@ -29,35 +27,13 @@ QStringList criterioFiltroSql() {
 
 namespace {
 
-i18n::Table texts() {
-    struct Row {
-        QStringList names;
-        const char* pt;
-        const char* es;
-        const char* en;
-    };
-    const Row rows[] = {
-        {{"B_Novo", "Novo1"}, "&Novo", "&Nuevo", "&New"},
-        {{"B_Altera", "Altera1"}, "&Altera", "&Edita", "&Edit"},
-        {{"B_Exclui", "Exclui1"}, "&Exclui", "&Borra", "&Delete"},
-        {{"B_Localiza"}, "&Localiza", "En&contra", "&Find"},
-        {{"B_Filtro", "Filtro1"}, "&Filtro", "&Filtro", "&Filter"},
-        {{"B_Print", "Imprime1"}, "&Imprime", "&Imprime", "&Print"},
-        {{"B_Sair", "Sair1"}, "&Sair", "&Salir", "E&xit"},
-    };
-    i18n::Table table;
-    for (const Row& r : rows)
-        for (const QString& name : r.names)
-            table.append({name, i18n::Property::Caption, QString::fromUtf8(r.pt),
-                          QString::fromUtf8(r.es), QString::fromUtf8(r.en)});
-    table.append({QStringLiteral("IDS_0"), i18n::Property::Text, QStringLiteral("Listagem "),
-                  QStringLiteral("Listado"), QStringLiteral("Report")});
-    return table;
-}
+// The column (from 1) a table view was last sorted by, and whether ascending.
+const char* const kSortedColumn = "korvaSortedColumn";
+const char* const kSortedAscending = "korvaSortedAscending";
 
 } // namespace
 
-TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : fw::BrowseScreen(parent, Generation::Five) {
+TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : fw::BrowseScreen(parent, fw::styles::kEntryGrid5) {
     setObjectName(QStringLiteral("F_EntryGrid5"));
     buildToolBar();
 
@@ -79,12 +55,6 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : fw::BrowseScreen(parent, Generat
     Q_Criterio_Filtro2->setCachedUpdates(true);
     Q_Criterio_Filtro2->setUpdateObject(Upd_Criterio);
     Q_Criterio_Filtro2->setSql(criterioFiltroSql());
-
-    // Only the keys that reach the window itself.
-    setEnterRule(
-        {EnterAction::NextColumn, EnterAction::MoveOn, EnterAction::MoveOn, EnterAction::MoveOn},
-        false);
-    i18n::dispatcher().registerWindow(this, texts());
 }
 
 TF_EntryGrid5::~TF_EntryGrid5() {
@@ -106,6 +76,7 @@ void TF_EntryGrid5::FormShow(QObject*) {
     Q_Criterio_Filtro2->open();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     readPermissions();
+    sortGridsOf(DS_MainTable);
     MainTable->open();
     Ativa_Desativa_Botoes();
 }
@@ -135,7 +106,7 @@ void TF_EntryGrid5::Ativa_Desativa_Botoes() {
         if (B_Altera->isButtonVisible())
             B_Altera->setEnabled(true);
         if (B_Print->isButtonVisible())
-            B_Print->setEnabled(true);
+            B_Print->setEnabled(listingAvailable());
         if (B_Exclui->isButtonVisible())
             B_Exclui->setEnabled(!NO_Delete);
     } else {
@@ -147,27 +118,36 @@ void TF_EntryGrid5::Ativa_Desativa_Botoes() {
     Altera1->setEnabled(B_Altera->isEnabled());
     Exclui1->setEnabled(B_Exclui->isEnabled());
     Imprime1->setEnabled(B_Print->isEnabled());
+    followHooks();
+}
+
+bool TF_EntryGrid5::filterAvailable() const {
+    return bool(fw::browseHooks().criteriaFilter);
+}
+
+void TF_EntryGrid5::titleClicked(ui::DBGrid* grid, int column) {
+    if (fw::isLibraryGrid(grid))
+        CliqueTituloCxGrid(grid, column);
+    else
+        CliqueTitulo(grid, column);
 }
 
 void TF_EntryGrid5::CliqueTitulo(ui::DBGrid* grid, int column) {
-    db::Query* query = grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
-    if (!query)
-        return;
-    fw::sortGridQuery5(*query, grid->fieldNameOf(column), QString(),
-                       fw::sortsql::WhereMarkerWhen::NoWhereMarker);
+    fw::sortGridByColumn5(grid, column, QString(), fw::sortsql::WhereMarkerWhen::NoWhereMarker);
 }
 
 void TF_EntryGrid5::CliqueTituloCxGrid(ui::DBGrid* view, int column) {
-    db::Query* query = view->dataSource() ? view->dataSource()->dataSet() : nullptr;
-    if (!query)
-        return;
-    QHeaderView* header = view->horizontalHeader();
-    const bool ascendingNow = header->isSortIndicatorShown() &&
-                              header->sortIndicatorSection() == column &&
-                              header->sortIndicatorOrder() == Qt::AscendingOrder;
+    // The view remembers its own sort: the header flips its indicator by itself on a click,
+    // before this runs, so it cannot tell which order the list is in.
+    const bool ascendingNow = view->property(kSortedColumn).toInt() == column + 1 &&
+                              view->property(kSortedAscending).toBool();
     const QString direction = ascendingNow ? QStringLiteral("DESC") : QStringLiteral("ASC");
-    fw::sortGridQuery5(*query, view->fieldNameOf(column), direction,
-                       fw::sortsql::WhereMarkerWhen::NoWhereMarker);
+    if (!fw::sortGridByColumn5(view, column, direction,
+                               fw::sortsql::WhereMarkerWhen::NoWhereMarker))
+        return;
+    view->setProperty(kSortedColumn, column + 1);
+    view->setProperty(kSortedAscending, !ascendingNow);
+    QHeaderView* header = view->horizontalHeader();
     header->setSortIndicatorShown(true);
     header->setSortIndicator(column, ascendingNow ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
@@ -207,17 +187,4 @@ void TF_EntryGrid5::B_FiltroClick() {
     copyCriteria(*Q_Criterio_Filtro2, dialog->criteriaTable());
     if (dialog->Filtro(*MainTable))
         copyCriteria(dialog->criteriaTable(), *Q_Criterio_Filtro2);
-}
-
-void TF_EntryGrid5::B_PrintClick() {
-    const fw::ListingHook& preview = fw::browseHooks().listing;
-    ui::DBGrid* source = Grid ? Grid.data() : cxGridTV ? cxGridTV.data() : cxGridBandTV.data();
-    if (!source || !preview)
-        return;
-    fw::ListingRequest request;
-    request.report = fw::ListingRequest::Report::Listagem5;
-    request.source = source;
-    request.title = i18n::text(this, QStringLiteral("IDS_0")) + windowTitle();
-    request.owner = this;
-    preview(request);
 }

@@ -31,22 +31,24 @@ QWidget* whitePanel(QWidget* parent, const QString& name) {
 
 } // namespace
 
-FormBase::FormBase(QWidget* parent, bool generation5Layout, Border border)
-    : QWidget(parent, Qt::Window), border_(border) {
+FormBase::FormBase(QWidget* parent, const WindowStyle& style)
+    : QWidget(parent, Qt::Window), border_(style.border) {
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     // System menu and minimise only; a sizeable window keeps its frame handles.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     OnShow = [this](QObject* sender) { FormShow(sender); };
-    buildLayout(generation5Layout);
+    buildLayout(style.whiteStrip);
+    if (style.enterRule)
+        setEnterRule(*style.enterRule, style.keyPreview);
 }
 
 FormBase::~FormBase() {
     qApp->removeEventFilter(this);
 }
 
-void FormBase::buildLayout(bool generation5Layout) {
+void FormBase::buildLayout(bool whiteStrip) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -67,7 +69,7 @@ void FormBase::buildLayout(bool generation5Layout) {
     ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; }"));
     barLayout->addWidget(ToolBar1);
 
-    if (generation5Layout) {
+    if (whiteStrip) {
         Panel_Separator_1 = whitePanel(Panel_ToolBar, QStringLiteral("Panel_Separator_1"));
         Panel_Separator_1->setFixedHeight(4);
         barLayout->addWidget(Panel_Separator_1);
@@ -145,10 +147,14 @@ void FormBase::setEnterRule(const EnterRule& rule, bool keyPreview) {
 }
 
 void FormBase::closeWindow() {
-    if (ui::isShownModally(this))
-        ui::setModalResult(this, ui::mrCancel);
+    fw::closeWindow(this);
+}
+
+void closeWindow(QWidget* window) {
+    if (ui::isShownModally(window))
+        ui::setModalResult(window, ui::mrCancel);
     else
-        close();
+        window->close();
 }
 
 void FormBase::FormShow(QObject*) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/KeyRules.h"
+#include "framework/GenerationStyle.h"
 
 #include <QKeySequence>
 #include <QWidget>
@@ -15,19 +15,17 @@ class QVBoxLayout;
 namespace fw {
 
 class SpeedButton;
+class SingleRecordExit;
 
-// What every window of the framework shares: the tool-bar layout across the top, the body
-// below it, the centring, the border, the Enter rule and the window's pop-up menu.
-//
-//   Panel_ToolBar      white panel across the top, holding Panel_TopToolBar and ToolBar1
-//   ToolBar1           white tool bar of flat 70 x 26 buttons, picture above the caption
-//   Bevel_Panel        a line under the tool bar
-//   Panel_Separator_1  (generation 5) a white strip at the bottom of the tool bar
-//   ClientArea         where the screen built on the base puts its controls
+// The frame every window of the framework is drawn in, and the keyboard it obeys. From the top:
+// a white band (Panel_ToolBar) made of a thin strip (Panel_TopToolBar), the row of flat buttons
+// (ToolBar1, caption under the picture) and, when the style asks for it, a closing white strip
+// (Panel_Separator_1); a sunken rule (Bevel_Panel); then ClientArea, which belongs to the screen.
+// The window opens centred; its border, Enter rule and key preview come from its WindowStyle.
 class FormBase : public QWidget {
     Q_OBJECT
 public:
-    enum class Border { Fixed, Sizeable };
+    using Border = fw::Border;
 
     QWidget* Panel_ToolBar = nullptr;
     QWidget* Panel_TopToolBar = nullptr;
@@ -36,9 +34,9 @@ public:
     QWidget* Panel_Separator_1 = nullptr;
     QWidget* ClientArea = nullptr;
 
-    // The window's show handler: runs each time the window is shown, with the sender that
-    // asked for it (the window itself on a plain show). Record editors detach it in view-only
-    // mode. By default it runs FormShow.
+    // Called on every show with whoever asked for it (the window itself on an ordinary show).
+    // It is a replaceable value rather than a plain virtual so that a window can take it away
+    // for a while (the editors' view-only mode does). By default it runs FormShow.
     using ShowHandler = std::function<void(QObject* sender)>;
     ShowHandler OnShow;
 
@@ -52,7 +50,7 @@ public:
     ~FormBase() override;
 
 protected:
-    FormBase(QWidget* parent, bool generation5Layout, Border border);
+    FormBase(QWidget* parent, const WindowStyle& style);
 
     // The tool bar's buttons and dividers, in order from the left (or before another button).
     SpeedButton* addToolButton(const QString& name, const QString& caption, const QString& hint,
@@ -70,7 +68,6 @@ protected:
 
     void setEnterRule(const EnterRule& rule, bool keyPreview);
 
-    // Closes the window; a window shown modally ends with the result "cancel".
     void closeWindow();
 
     // Events of the window, as the screens built on the bases know them.
@@ -83,7 +80,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void buildLayout(bool generation5Layout);
+    // The single-record exit builds its button and menu with the protected helpers above.
+    friend class SingleRecordExit;
+
+    void buildLayout(bool whiteStrip);
     void centreOnScreen();
 
     Border border_;
@@ -93,6 +93,9 @@ private:
     bool placed_ = false;
     QMenu* windowMenu_ = nullptr;
 };
+
+// Closes a window; one shown modally ends its show with the result "cancel".
+void closeWindow(QWidget* window);
 
 // Connects a button's click to a slot of its window, inside the action guard.
 void onClick(SpeedButton* button, QObject* context, std::function<void()> slot);

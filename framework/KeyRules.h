@@ -12,8 +12,8 @@ namespace fw {
 
 // What the Enter key does in a window, by the kind of control that has the focus.
 //  MoveOn:     the key is swallowed and the focus goes to the next control, as with Tab.
-//  NextColumn: the grid's selected column advances by one (wrapping to the first); the key
-//              goes on to the grid.
+//  NextColumn: the grid moves its current cell one column right (after the last it returns to
+//              the first); the grid still receives the key.
 //  PassOn:     the key goes on to the control (a memo starts a new line).
 enum class EnterAction { MoveOn, NextColumn, PassOn };
 

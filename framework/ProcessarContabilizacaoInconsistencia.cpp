@@ -24,6 +24,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     B_Imprime = addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                               QStringLiteral("Imprimir o relatório"), B_Sair);
     fw::onClick(B_Imprime, this, [this] { B_ImprimeClick(); });
+    B_Imprime->setEnabled(bool(printReport()));
 
     Q_Inconsistencia = new db::Query(this, QStringLiteral("Q_Inconsistencia"));
     Q_Inconsistencia->setSql(inconsistenciaSql());
@@ -66,6 +67,12 @@ std::function<void(TF_ProcessarContabilizacaoInconsistencia&)>&
 TF_ProcessarContabilizacaoInconsistencia::printReport() {
     static std::function<void(TF_ProcessarContabilizacaoInconsistencia&)> hook;
     return hook;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::FormShow(QObject* sender) {
+    TF_Single_Form5::FormShow(sender);
+    // Printing waits for the listings to install their printer; until then nothing to press.
+    B_Imprime->setEnabled(bool(printReport()));
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick() {

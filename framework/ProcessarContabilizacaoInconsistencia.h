@@ -35,6 +35,10 @@ public:
     // Sends the report straight to the printer.
     void B_ImprimeClick();
 
-    // How the report "Relatorio" is printed; installed by the listings (nothing until then).
+    // How the report "Relatorio" is printed; installed by the listings. Imprime stays
+    // disabled while it is empty.
     static std::function<void(TF_ProcessarContabilizacaoInconsistencia&)>& printReport();
+
+protected:
+    void FormShow(QObject* sender) override;
 };

@@ -42,61 +42,21 @@ void rollbackQuietly(db::Database& d) {
     }
 }
 
-struct TextRow {
-    const char* name;
-    const char* portuguese;
-    const char* spanish;
-    const char* english;
-};
-
-// Texts of the generation-5 editor; generation 2 translates only the menu items.
-const TextRow kMenuTexts[] = {
-    {"Novo1", "&Novo", "&Nuevo", "&New"},
-    {"Sair1", "&Sair", "&Salir", "E&xit"},
-    {"Adiciona1", "&Adiciona", "&Añade", "&Adds"},
-    {"Exclui1", "&Exclui", "&Borra", "&Delete"},
-    {"Grava1", "&Grava", "", ""},
-    {"Modifica1", "&Modifica", "", ""},
-};
-const TextRow kButtonTexts5[] = {
-    {"B_Novo", "&Novo", "&Nuevo", "&New"},
-    {"B_Sair", "&Sair", "&Salir", "E&xit"},
-    {"B_Grava", "&Grava", "", ""},
-};
-const TextRow kMessages5[] = {
-    {"IDS_0", "Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"},
-    {"IDS_1", "Dados alterados. Deseja gravar o registro?", "Desea gravar el registro?",
-     "Do you save record?"},
-};
-
-template <size_t N>
-void addRows(i18n::Table& table, const TextRow (&rows)[N], i18n::Property property) {
-    for (const TextRow& r : rows)
-        table.append({QString::fromUtf8(r.name), property, QString::fromUtf8(r.portuguese),
-                      QString::fromUtf8(r.spanish), QString::fromUtf8(r.english)});
-}
-
 } // namespace
 
 QString deleteQuestion() {
     return QStringLiteral("Deseja excluir registro?");
 }
 
-RecordEditor::RecordEditor(QWidget* parent, Generation generation)
-    : FormBase(parent, generation == Generation::Five,
-               generation == Generation::Five ? Border::Fixed : Border::Sizeable),
-      generation_(generation) {
-    const bool g5 = generation == Generation::Five;
+RecordEditor::RecordEditor(QWidget* parent, const EditorStyle& style)
+    : FormBase(parent, style.window), style_(style) {
     B_Novo = addToolButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
-                           g5 ? QStringLiteral("Gravar e inserir um registro")
-                              : QStringLiteral("Grava e insere um novo registro"));
+                           QString::fromUtf8(style.novoHint));
     B_Grava = addToolButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"),
-                            g5 ? QStringLiteral("Gravar e fechar a tela")
-                               : QStringLiteral("Grava e fecha a tela"));
+                            QString::fromUtf8(style.gravaHint));
     addToolDivider();
-    B_Sair =
-        addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                      g5 ? QStringLiteral("Fechar a janela") : QStringLiteral("Fechar a tela"));
+    B_Sair = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                           QString::fromUtf8(style.sairHint));
 
     PopupMenu1 = addPopupMenu(QStringLiteral("PopupMenu1"));
     setWindowMenu(PopupMenu1);
@@ -113,9 +73,8 @@ RecordEditor::RecordEditor(QWidget* parent, Generation generation)
     PopupMenu2 = addPopupMenu(QStringLiteral("PopupMenu2"));
     Adiciona1 = addMenuItem(PopupMenu2, QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"),
                             QKeySequence(Qt::Key_Insert));
-    Modifica1 =
-        addMenuItem(PopupMenu2, QStringLiteral("Modifica1"), QStringLiteral("&Modifica"),
-                    g5 ? QKeySequence(Qt::Key_Return) : QKeySequence(Qt::ALT | Qt::Key_Return));
+    Modifica1 = addMenuItem(PopupMenu2, QStringLiteral("Modifica1"), QStringLiteral("&Modifica"),
+                            QKeySequence(style.modificaShortcut));
     Exclui1 = addMenuItem(PopupMenu2, QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
                           QKeySequence(Qt::CTRL | Qt::Key_Delete));
 
@@ -123,21 +82,21 @@ RecordEditor::RecordEditor(QWidget* parent, Generation generation)
     onClick(B_Grava, this, [this] { B_GravaClick(); });
     onClick(B_Sair, this, [this] { B_SairClick(); });
 
-    setEnterRule(
-        {EnterAction::NextColumn, EnterAction::PassOn, EnterAction::MoveOn, EnterAction::MoveOn},
-        true);
+    registerTexts(this, styles::kEditorTexts, style.texts);
     // FormCreate: the default commit hook does nothing.
     OnCommit = [](bool) {};
 }
 
-void RecordEditor::registerTexts() {
-    i18n::Table table;
-    addRows(table, kMenuTexts, i18n::Property::Caption);
-    if (generation_ == Generation::Five) {
-        addRows(table, kButtonTexts5, i18n::Property::Caption);
-        addRows(table, kMessages5, i18n::Property::Text);
-    }
-    i18n::dispatcher().registerWindow(this, table);
+QString RecordEditor::questionText(const char* id, const QString& portuguese) const {
+    if (style_.texts != TextScope::Everything)
+        return portuguese;
+    const QString text = i18n::text(this, QString::fromLatin1(id));
+    return text.isEmpty() ? portuguese : text;
+}
+
+int RecordEditor::askToDelete() {
+    return ui::messageBox(questionText("IDS_0", deleteQuestion()), ui::MsgKind::Confirmation,
+                          ui::MsgButtons::YesNo, this);
 }
 
 void RecordEditor::attachChildGridMenu(QWidget* grid) {
@@ -171,24 +130,25 @@ void RecordEditor::runModal() {
 }
 
 void RecordEditor::NovoRegistro(db::Query* MTable) {
-    MainTable = MTable;
-    readPermissions();
-    if (!SavedObjects.isEmpty())
-        leaveViewOnlyMode();
-    SaveObjectsNow = false;
-    Novo();
-    runModal();
+    enter(
+        MTable, [this] { return false; }, [this] { Novo(); });
 }
 
 void RecordEditor::AlteraRegistro(db::Query* MTable) {
+    enter(
+        MTable, [this] { return NO_Update; }, [this] { Altera(); });
+}
+
+void RecordEditor::enter(db::Query* MTable, const std::function<bool()>& viewOnly,
+                         const std::function<void()>& step) {
     MainTable = MTable;
     readPermissions();
     // Undo a view-only mode left from an earlier call before deciding again, so that the
     // states recorded next time are the real ones and not the switched-off ones.
     if (!SavedObjects.isEmpty())
         leaveViewOnlyMode();
-    SaveObjectsNow = NO_Update;
-    Altera();
+    SaveObjectsNow = viewOnly();
+    step();
     runModal();
 }
 
@@ -206,7 +166,7 @@ void RecordEditor::ConsultaRegistro(db::Query* MTable) {
         k.object->setProperty("enabled", false);
     auto giveBack = [&] {
         for (const Kept& k : kept)
-            k.object->setProperty("enabled", generation_ == Generation::Five ? k.enabled : true);
+            k.object->setProperty("enabled", style_.consultaRestoresStates ? k.enabled : true);
     };
     try {
         runModal();
@@ -228,25 +188,39 @@ void RecordEditor::Altera() {
 }
 
 void RecordEditor::Grava() {
-    if (generation_ == Generation::Two)
+    if (style_.exitCheckAt == ExitCheckAt::Save)
         ExecutaOnExit();
     db::Query& table = *MainTable;
+    applyInTransaction(
+        table, false,
+        [&] {
+            if (editing(&table))
+                table.post();
+        },
+        [&] {
+            // The user's values stay: an unposted row is still being edited; a posted one
+            // goes back into edit mode with its values from the cache.
+            if (table.isOpen() && !editing(&table) && table.recNo() >= 0)
+                table.edit();
+        });
+}
+
+void RecordEditor::applyInTransaction(db::Query& table, bool deleting,
+                                      const std::function<void()>& change,
+                                      const std::function<void()>& undo) {
     db::Database& database = table.database();
     if (!database.inTransaction())
         database.startTransaction();
     try {
-        if (editing(&table))
-            table.post();
+        change();
         table.applyUpdates();
-        OnCommit(false);
+        OnCommit(deleting);
+        // Committed also when the transaction was already open before.
         if (database.inTransaction())
             database.commit();
     } catch (...) {
         rollbackQuietly(database);
-        // The user's values stay: an unposted row is still being edited; a posted one goes
-        // back into edit mode with its values from the cache.
-        if (table.isOpen() && !editing(&table) && table.recNo() >= 0)
-            table.edit();
+        undo();
         throw;
     }
     table.commitUpdates();
@@ -262,15 +236,16 @@ void RecordEditor::ExecutaOnExit() {
         return;
     const bool textEdit = qobject_cast<ui::DBEdit*>(control.data()) != nullptr;
     ExitHandler handler = textEdit ? takeExitHandler(control) : ExitHandler();
+    // Which controls are left (and get the focus back afterwards) is the style's choice.
+    const bool leaves = style_.checkedControl == CheckedControl::Any || textEdit;
     auto giveBack = [&] {
         if (control && handler)
             setExitHandler(control, handler);
-        const bool refocus = generation_ == Generation::Five || textEdit;
-        if (control && refocus && canTakeFocus(control, this))
+        if (control && leaves && canTakeFocus(control, this))
             control->setFocus();
     };
     try {
-        if (generation_ == Generation::Five || textEdit) {
+        if (leaves) {
             // Leaving the control writes its text into its field (and runs no handler: the
             // handler is detached and runs below, where a refusal stops the caller).
             writePendingValue(control);
@@ -365,7 +340,7 @@ void RecordEditor::leaveViewOnlyMode() {
 bool RecordEditor::FormClose() {
     if (!MainTable || NO_Update)
         return true;
-    if (generation_ == Generation::Five && editing(MainTable))
+    if (style_.exitCheckOnClose && editing(MainTable))
         ExecutaOnExit();
     // A row being inserted is not in the cache until it is posted: what counts for it is
     // whether anything was filled in.
@@ -374,9 +349,7 @@ bool RecordEditor::FormClose() {
     const bool changed = MainTable->cachedUpdates() && (inCache || RegistroAlterado(MainTable));
     if (!changed)
         return true;
-    const QString question =
-        generation_ == Generation::Five ? i18n::text(this, QStringLiteral("IDS_1")) : kSaveQuestion;
-    switch (ui::messageBox(question.isEmpty() ? kSaveQuestion : question, ui::MsgKind::Confirmation,
+    switch (ui::messageBox(questionText("IDS_1", kSaveQuestion), ui::MsgKind::Confirmation,
                            ui::MsgButtons::YesNoCancel, this)) {
     case ui::mrYes:
         Grava();
@@ -399,7 +372,7 @@ void RecordEditor::closeEvent(QCloseEvent* e) {
 }
 
 void RecordEditor::B_NovoClick() {
-    if (generation_ == Generation::Five)
+    if (style_.exitCheckAt == ExitCheckAt::Buttons)
         ExecutaOnExit();
     Grava();
     Novo();
@@ -408,7 +381,7 @@ void RecordEditor::B_NovoClick() {
 }
 
 void RecordEditor::B_GravaClick() {
-    if (generation_ == Generation::Five)
+    if (style_.exitCheckAt == ExitCheckAt::Buttons)
         ExecutaOnExit();
     Grava();
     closeWindow();
@@ -421,61 +394,45 @@ void RecordEditor::B_SairClick() {
 void RecordEditor::deleteCurrentRow(db::Query* MTable) {
     MainTable = MTable;
     db::Query& table = *MainTable;
-    db::Database& database = table.database();
-    if (!database.inTransaction())
-        database.startTransaction();
-    try {
-        table.remove();
-        table.applyUpdates();
-        OnCommit(true);
-        if (database.inTransaction())
-            database.commit();
-    } catch (...) {
-        rollbackQuietly(database);
-        Cancela();
-        throw;
-    }
-    table.commitUpdates();
+    const int chosenRow = table.recNo();
+    applyInTransaction(
+        table, true, [&] { table.remove(); },
+        [&] {
+            Cancela();
+            // The row is back where it was; so is the cursor, so that a second Delete aims at
+            // the row the user chose and not at its neighbour.
+            if (chosenRow >= 0 && chosenRow < table.recordCount())
+                table.moveTo(chosenRow);
+        });
 }
 
 } // namespace fw
 
 // ---- the two generations ----------------------------------------------------------------------
 
-TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : fw::RecordEditor(parent, Generation::Five) {
+TF_DetailGrid5::TF_DetailGrid5(QWidget* parent)
+    : fw::RecordEditor(parent, fw::styles::kDetailGrid5) {
     setObjectName(QStringLiteral("F_DetailGrid5"));
-    registerTexts();
 }
 
 void TF_DetailGrid5::ExcluiRegistro(db::Query* MTable, bool Pergunta, int Retorno) {
-    int answer = Retorno;
-    if (Pergunta) {
-        QString question = i18n::text(this, QStringLiteral("IDS_0"));
-        if (question.isEmpty())
-            question = fw::deleteQuestion();
-        answer = ui::messageBox(question, ui::MsgKind::Confirmation, ui::MsgButtons::YesNo, this);
-    }
+    const int answer = Pergunta ? askToDelete() : Retorno;
     if (answer != ui::mrYes)
         return;
     deleteCurrentRow(MTable);
 }
 
 void TF_DetailGrid5::CliqueTitulo(ui::DBGrid* grid, int column) {
-    db::Query* query = grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
-    if (!query)
-        return;
-    fw::sortGridQuery5(*query, grid->fieldNameOf(column), QString(),
-                       fw::sortsql::WhereMarkerWhen::NoOrderByMarker);
+    fw::sortGridByColumn5(grid, column, QString(), fw::sortsql::WhereMarkerWhen::NoOrderByMarker);
 }
 
-TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : fw::RecordEditor(parent, Generation::Two) {
+TF_DetailGrid2::TF_DetailGrid2(QWidget* parent)
+    : fw::RecordEditor(parent, fw::styles::kDetailGrid2) {
     setObjectName(QStringLiteral("F_DetailGrid2"));
-    registerTexts();
 }
 
 void TF_DetailGrid2::ExcluiRegistro(db::Query* MTable) {
-    if (ui::messageBox(fw::deleteQuestion(), ui::MsgKind::Confirmation, ui::MsgButtons::YesNo,
-                       this) != ui::mrYes)
+    if (askToDelete() != ui::mrYes)
         return;
     deleteCurrentRow(MTable);
 }

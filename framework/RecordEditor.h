@@ -15,10 +15,10 @@ class DBGrid;
 
 namespace fw {
 
-// The delete question in Portuguese (the generation-2 editor asks only this one).
+// The delete question in Portuguese, the text an editor without translations asks.
 QString deleteQuestion();
 
-// One control switched off in view-only mode, and how it was before.
+// A control that view-only mode switched off, with the state to give back afterwards.
 struct TSavedObject {
     QPointer<QObject> SavedObject;
     QString SavedClass; // "TForm" (entry 0), "TSpeedButton", "TMenuItem" or "TDBGrid"
@@ -26,25 +26,26 @@ struct TSavedObject {
     bool ReadOnly = false;
     FormBase::ShowHandler OnShow; // entry 0 only: the window's detached show handler
 };
-// Entry 0 is the window itself; the table grows with the window's controls.
+// The window's own entry comes first, then one per control; the list has no fixed size.
 using TSavedObjects = QList<TSavedObject>;
 
-// What the two generations of record editor share: a modal window editing the current row of
-// a query some other window owns, with Save / New / Exit, the entry operations, view-only mode
-// for users who may not alter, the close question, and save and delete inside a transaction.
+// A modal window over the current row of a query that belongs to someone else (a browse
+// screen, or another editor's child list). It starts a new row or edits the current one, saves
+// and deletes inside a transaction, asks before unsaved changes are lost, and lets a user
+// without the right to alter look but not save. Everything the two generations do differently
+// comes from the EditorStyle the subclass passes in.
 class RecordEditor : public FormBase {
     Q_OBJECT
 public:
-    enum class Generation { Two, Five };
-
-    // The query whose current row is edited (never owned).
+    // The query being edited; it belongs to the caller and outlives the editor's use of it.
     QPointer<db::Query> MainTable;
-    // The control that gets the focus when the window is shown.
+    // Where the cursor lands when the window appears.
     QPointer<QWidget> FirstTabField;
     bool NO_Insert = false;
     bool NO_Update = false;
     bool NO_Delete = false;
-    // Called inside the transaction before the commit: true when deleting, false when saving.
+    // Runs last inside the save's or the delete's transaction, before it commits; the flag
+    // says which of the two it is. Does nothing unless a screen sets it.
     std::function<void(bool deleting)> OnCommit;
 
     SpeedButton* B_Novo = nullptr;
@@ -80,14 +81,15 @@ public:
     bool saveObjectsNow() const { return SaveObjectsNow; }
     const TSavedObjects& savedObjects() const { return SavedObjects; }
 
-    Generation generation() const { return generation_; }
-
 protected:
-    RecordEditor(QWidget* parent, Generation generation);
+    RecordEditor(QWidget* parent, const EditorStyle& style);
 
     void readPermissions();
     void runModal();
-    // The delete of ExcluiRegistro once the answer is Yes.
+    // The delete question (translated where the style has the text); the answer.
+    int askToDelete();
+    // The delete of ExcluiRegistro once the answer is Yes. A delete the database refuses
+    // leaves the list as it was: same rows, same order, same current row.
     void deleteCurrentRow(db::Query* MTable);
 
     void FormShow(QObject* sender) override;
@@ -98,42 +100,50 @@ protected:
     virtual void B_GravaClick();
     virtual void B_SairClick();
 
-    // The window's texts by language, for the dispatcher.
-    void registerTexts();
-
 private:
+    // What NovoRegistro and AlteraRegistro share: take the query, read the permissions, decide
+    // on view-only mode, start the row (`step`) and show the window.
+    void enter(db::Query* MTable, const std::function<bool()>& viewOnly,
+               const std::function<void()>& step);
     void enterViewOnlyMode();
     void leaveViewOnlyMode();
     void restoreShowHandler();
+    // Runs `change` and applies the query's cache inside a transaction (started unless one is
+    // open, committed either way); on failure rolls back and runs `undo` before passing the
+    // failure on.
+    void applyInTransaction(db::Query& table, bool deleting, const std::function<void()>& change,
+                            const std::function<void()>& undo);
     // The close question; false when the window must stay open.
     bool FormClose();
+    // A question in the active language when the style translates it, else in Portuguese.
+    QString questionText(const char* id, const QString& portuguese) const;
 
-    Generation generation_;
+    const EditorStyle& style_;
     TSavedObjects SavedObjects;
     bool SaveObjectsNow = false;
 };
 
 } // namespace fw
 
-// Generation-5 record editor (fixed border, translated texts).
+// Generation-5 record editor.
 class TF_DetailGrid5 : public fw::RecordEditor {
     Q_OBJECT
 public:
     explicit TF_DetailGrid5(QWidget* parent = nullptr);
 
-    // Pergunta: ask "Deseja excluir registro?"; otherwise Retorno is the answer (6 = Yes).
+    // Asks first when Pergunta is true; otherwise Retorno stands for the answer (6 = Yes).
     void ExcluiRegistro(db::Query* MTable, bool Pergunta, int Retorno);
 
     // Title sort for the data grids of child queries.
     void CliqueTitulo(ui::DBGrid* grid, int column);
 };
 
-// Generation-2 record editor (sizeable border, Portuguese messages).
+// Generation-2 record editor.
 class TF_DetailGrid2 : public fw::RecordEditor {
     Q_OBJECT
 public:
     explicit TF_DetailGrid2(QWidget* parent = nullptr);
 
-    // Always asks "Deseja excluir registro?".
+    // Deletes the current row once the user confirms.
     void ExcluiRegistro(db::Query* MTable);
 };

@@ -60,21 +60,12 @@ QStringList orderBy2(const QString& text, const QString& field, const QString& s
 
 } // namespace fw::sortsql
 
+#include "framework/BusyCursor.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
-
-#include <QApplication>
+#include "platform/ui/DataGrid.h"
 
 namespace fw {
-
-namespace {
-// The busy cursor for as long as it lives.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-} // namespace
 
 void reopenWith(db::Query& query, const QStringList& lines) {
     BusyCursor busy;
@@ -85,6 +76,15 @@ void reopenWith(db::Query& query, const QStringList& lines) {
 void sortGridQuery5(db::Query& query, const QString& field, const QString& direction,
                     sortsql::WhereMarkerWhen when) {
     reopenWith(query, sortsql::orderBy5(query.sql(), field, direction, when));
+}
+
+bool sortGridByColumn5(ui::DBGrid* grid, int column, const QString& direction,
+                       sortsql::WhereMarkerWhen when) {
+    db::Query* query = grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
+    if (!query)
+        return false;
+    sortGridQuery5(*query, grid->fieldNameOf(column), direction, when);
+    return true;
 }
 
 } // namespace fw

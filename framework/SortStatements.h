@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// The statement rewrites behind the title sorts. Generated parts sit after marker lines:
-// "/* Clausula WHERE */" and "/* Clausula ORDER BY */"; a field name is always written in
-// double quotes (a double quote inside it doubled).
+// How a title click rewrites a statement. Everything the framework generates goes below two
+// comment lines that act as anchors (kWhereMarker, kOrderByMarker), so it can be found and
+// replaced on the next click; field names go in as quoted identifiers, never as bare text.
 namespace fw::sortsql {
 
 inline const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
@@ -15,8 +15,8 @@ QString quotedField(const QString& field);
 
 // When the generation-5 rewrite adds the WHERE marker line.
 enum class WhereMarkerWhen {
-    NoWhereMarker,   // the statement had no WHERE marker (browse screens)
-    NoOrderByMarker, // the statement had no ORDER BY marker line (child grids of editors)
+    NoWhereMarker,   // only if the WHERE anchor is missing (browse screens)
+    NoOrderByMarker, // whenever the ORDER BY anchor is missing (editors' child grids)
 };
 
 // Generation 5: drops the last line holding the ORDER BY marker and every line after it, adds
@@ -42,6 +42,9 @@ QStringList linesOf(const QString& text);
 namespace db {
 class Query;
 }
+namespace ui {
+class DBGrid;
+}
 
 namespace fw {
 
@@ -54,5 +57,9 @@ void reopenWith(db::Query& query, const QStringList& lines);
 // and the direction, if any).
 void sortGridQuery5(db::Query& query, const QString& field, const QString& direction,
                     sortsql::WhereMarkerWhen when);
+// The same on the query a grid shows, by one of the grid's columns; false (and nothing done)
+// when the grid shows no query.
+bool sortGridByColumn5(ui::DBGrid* grid, int column, const QString& direction,
+                       sortsql::WhereMarkerWhen when);
 
 } // namespace fw

@@ -7,6 +7,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/i18n/LanguageDispatcher.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QUrl>
 
@@ -16,29 +17,42 @@ namespace korva {
 
 namespace {
 
-const QColor kWhite(Qt::white);
-const QColor kBlack(Qt::black);
-const QColor kLightGrey(0xF0, 0xF0, 0xF0);
-const QColor kGrey(0xC0, 0xC0, 0xC0);
-const QColor kBlue(0x0A, 0x24, 0x6A);
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kLightGrey = 0xFFF0F0F0;
+constexpr QRgb kGrey = 0xFFC0C0C0;
+constexpr QRgb kBlue = 0xFF0A246A;
 
-GridStyleSheet windowsStandard(const QString& name) {
-    auto style = [](const char* n, const QColor& text, const QColor& back) {
-        return GridStyle{QString::fromLatin1(n), text, back};
-    };
-    GridStyleSheet s;
-    s.name = name;
-    s.caption = QStringLiteral("Windows Standard");
-    s.content = style("Content", kBlack, kWhite);
-    s.contentEven = style("ContentEven", kBlack, kWhite);
-    s.contentOdd = style("ContentOdd", kBlack, kLightGrey);
-    s.header = style("Header", kBlack, kGrey);
-    s.selection = style("Selection", kWhite, kBlue);
-    s.inactive = style("Inactive", kBlack, kGrey);
-    s.group = style("Group", kBlack, kLightGrey);
-    s.footer = style("Footer", kBlack, kLightGrey);
-    return s;
-}
+// The "Windows Standard" colours of each element. Constant data: the data module is built
+// while the library loads.
+struct ElementColours {
+    GridElement element;
+    const char* name;
+    QRgb text;
+    QRgb background;
+};
+constexpr ElementColours kWindowsStandard[] = {
+    {GridElement::Content, "Content", kBlack, kWhite},
+    {GridElement::ContentEven, "ContentEven", kBlack, kWhite},
+    {GridElement::ContentOdd, "ContentOdd", kBlack, kLightGrey},
+    {GridElement::Footer, "Footer", kBlack, kGrey},
+    {GridElement::Group, "Group", kBlack, kLightGrey},
+    {GridElement::GroupByBox, "GroupByBox", kBlack, kGrey},
+    {GridElement::Header, "Header", kBlack, kGrey},
+    {GridElement::Inactive, "Inactive", kBlack, kGrey},
+    {GridElement::Indicator, "Indicator", kBlack, kGrey},
+    {GridElement::Preview, "Preview", kBlack, kWhite},
+    {GridElement::Selection, "Selection", kWhite, kBlue},
+    {GridElement::BandHeader, "BandHeader", kBlack, kGrey},
+};
+
+// The sheets and how many of the elements above (in that order) each covers: a table view has
+// no band titles.
+struct SheetCoverage {
+    const char* name;
+    int elements;
+};
+constexpr SheetCoverage kSheets[] = {{"Default", 11}, {"Default2", 12}};
 
 bool isPostgresUrl(const QString& url) {
     return url.startsWith(QLatin1String("postgresql://")) ||
@@ -87,8 +101,47 @@ void execOnDataBase(const QString& statement,
 
 GridStyleRepository::GridStyleRepository(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("Main_StyleRepository"));
-    sheets_ = {windowsStandard(QStringLiteral("Default")),
-               windowsStandard(QStringLiteral("Default2"))};
+    const QFont verdana(QStringLiteral("Verdana"), 8);
+    for (const SheetCoverage& coverage : kSheets) {
+        GridStyleSheet sheet{
+            QString::fromLatin1(coverage.name), QStringLiteral("Windows Standard"), {}};
+        for (int i = 0; i < coverage.elements; ++i) {
+            const ElementColours& e = kWindowsStandard[i];
+            sheet.styles.append({e.element, int(styles_.size())});
+            styles_.append({sheet.name + QLatin1Char('_') + QLatin1String(e.name),
+                            QColor::fromRgb(e.text), QColor::fromRgb(e.background), verdana});
+        }
+        sheets_.append(sheet);
+    }
+}
+
+const GridStyle* GridStyleRepository::style(const GridStyleSheet& sheet,
+                                            GridElement element) const {
+    for (const auto& [covered, index] : sheet.styles)
+        if (covered == element)
+            return &styles_[index];
+    return nullptr;
+}
+
+ui::GridLook GridStyleRepository::look(const GridStyleSheet& sheet) const {
+    auto cells = [&](GridElement element, GridElement otherwise) {
+        const GridStyle* s = style(sheet, element);
+        if (!s)
+            s = style(sheet, otherwise);
+        return s ? ui::CellLook{s->textColor, s->background} : ui::CellLook{};
+    };
+    ui::GridLook look;
+    const GridStyle* content = style(sheet, GridElement::Content);
+    look.font = content ? content->font : QFont();
+    look.header = cells(GridElement::Header, GridElement::Header);
+    look.content = cells(GridElement::ContentEven, GridElement::Content);
+    look.contentOdd = cells(GridElement::ContentOdd, GridElement::Content);
+    look.selection = cells(GridElement::Selection, GridElement::Selection);
+    look.inactiveSelection = cells(GridElement::Inactive, GridElement::Selection);
+    look.footer = cells(GridElement::Footer, GridElement::Footer);
+    // A sheet without band titles draws them as its column titles.
+    look.bandHeader = cells(GridElement::BandHeader, GridElement::Header);
+    return look;
 }
 
 const GridStyleSheet* GridStyleRepository::sheet(const QString& name) const {
@@ -109,11 +162,15 @@ TDataModule_Library::TDataModule_Library(QObject* owner) : QObject(owner) {
     Database1->afterConnect = [this](db::Database& d) { Database1AfterConnect(d); };
     siLangDispatcher_Main = &i18n::dispatcher();
     Main_StyleRepository = new korva::GridStyleRepository(this);
+    // The grid library's views start with the shared sheets.
+    ui::setDefaultGridLooks(styleLook(QStringLiteral("Default")),
+                            styleLook(QStringLiteral("Default2")));
     // The grid kit's translation file ("traducaodevexpress.ini") belongs to a toolkit we do not
     // use; our grids and editors carry their texts in the language tables.
 }
 
 TDataModule_Library::~TDataModule_Library() {
+    ui::setDefaultGridLooks(std::nullopt, std::nullopt);
     if (DataModule_Library == this)
         DataModule_Library = nullptr;
 }
@@ -198,4 +255,19 @@ void TDataModule_Library::SetEmpresa(double code) {
     korva::execOnDataBase(
         QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
         [code](db::Query& q) { q.paramByName(QStringLiteral("empresa")).setAsFloat(code); });
+}
+
+std::optional<ui::GridLook> TDataModule_Library::styleLook(const QString& sheetName) const {
+    const korva::GridStyleSheet* sheet = Main_StyleRepository->sheet(sheetName);
+    if (!sheet)
+        return std::nullopt;
+    return Main_StyleRepository->look(*sheet);
+}
+
+bool TDataModule_Library::applyStyleSheet(ui::GridPanel* view, const QString& sheetName) const {
+    const std::optional<ui::GridLook> look = styleLook(sheetName);
+    if (!look || !view)
+        return false;
+    view->setLook(*look);
+    return true;
 }

@@ -1,31 +1,19 @@
 #pragma once
 
-#include "framework/BaseForms.h"
+#include "framework/search/SearchDialog.h"
 
 #include <QPointer>
 #include <QVariant>
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace db {
-class DataSource;
-class Query;
-} // namespace db
-namespace fw {
-class SpeedButton;
-}
-namespace ui {
-class DBGrid;
-}
-
-// The generation-1 search dialog. The caller writes its own statement into `Query` (it may
-// use a text parameter named "WordSearch", which the search binds to the word with its
-// wildcards), sets ResultField and WordSearch, and calls Open; GetResults then gives any column
-// of the chosen row.
-class TF_PesquisaGlobal : public TF_Global_Form {
+// The generation-1 search dialog. Here the caller owns the statement: it writes it into Query
+// (where a text parameter named "WordSearch" receives the typed word with its wildcards), sets
+// ResultField and WordSearch, and calls Open; GetResults then reads any column of the row the
+// user chose.
+class TF_PesquisaGlobal : public fw::search::SearchDialog {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
@@ -36,32 +24,14 @@ public:
     // A column of the row chosen by the last Open (from 1); Null when there is none.
     QVariant GetResults(int index) const;
 
-    int ResultField = 1;
-    // Shows the search panel.
-    bool WordSearch = false;
-
-    fw::SpeedButton* B_OK;
-    fw::SpeedButton* B_Cancela;
-    fw::SpeedButton* B_Tabela;
     QWidget* Panel1;
     QLabel* Label1;
-    QLineEdit* Word_Search;
     QPushButton* B_Pesquisa;
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
     QRadioButton* RadioButton3;
-    ui::DBGrid* DBGrid1;
-    db::Query* Query;
-    db::DataSource* DataSource1;
-    QMenu* PopupMenu1;
-    QAction* Pesquisar1;
-    QAction* OK1;
-    QAction* Cancela1;
-    QMenu* PopupMenu2;
     QAction* Pesquisar2;
 
-    void B_OKClick();
-    void B_CancelaClick();
     // Binds the word to "WordSearch" by the chosen mode and reopens the list.
     void B_PesquisaClick();
     // Searches, then moves to the list.
@@ -69,6 +39,8 @@ public:
 
 protected:
     void FormShow(QObject* sender) override;
+    void search() override;
+    void titleClick(int column, const QString& fieldName) override;
 
 private:
     void bindWord();

@@ -1,78 +1,24 @@
 #pragma once
 
-#include "framework/BaseForms.h"
-#include "framework/search/SearchParts.h"
+#include "framework/search/SearchDialog.h"
 
 #include <QPointer>
-#include <QVariant>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-namespace db {
-class DataSource;
-class Query;
-} // namespace db
-namespace fw {
-class SpeedButton;
-}
-namespace ui {
-class DBGrid;
-}
-
-// The generation-2 search dialog: as generation 5, with its own operator order ("Contendo"
-// first), no sort field, no choice of a single row found, and no hiding of ROWID.
-class TF_PesquisaGlobal2 : public TF_Global_Form {
+// The generation-2 search dialog: its operators start with "Contendo"; the list keeps every
+// row a search finds and the order the caller's statement gives it.
+class TF_PesquisaGlobal2 : public fw::search::WordSearchDialog {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);
 
-    // Shows the rows of `sql` modally; on OK returns the resultField-th column (from 1) of the
-    // chosen row, otherwise Null. defaultField and defaultOperator count from 1 ("Contendo",
-    // "Iniciado", "Finalizado", "=", ...). Throws, before anything is shown, when the statement
-    // fails.
+    QPushButton* B_Pesquisa;
+
+    // As the generation-5 Open, without a sort field.
     QVariant Open(const QString& sql, int resultField, int defaultField, int defaultOperator,
                   pgStyle style);
 
-    // Carried for callers of the older dialogs; no operation of this one uses them.
-    int ResultField = 0;
-    bool WordSearch = false;
-    QWidget* TableForm = nullptr;
-
-    fw::SpeedButton* B_OK;
-    fw::SpeedButton* B_Cancela;
-    fw::SpeedButton* B_Tabela;
-    fw::search::WordSearchPanel* Panel1;
-    QComboBox* ComboBox1;
-    QComboBox* ComboBox2;
-    QLineEdit* Word_Search;
-    QRadioButton* RadioMaiuscula;
-    QRadioButton* RadioMinuscula;
-    QRadioButton* RadioIdentico;
-    QPushButton* B_Pesquisa;
-    ui::DBGrid* DBGrid1;
-    db::Query* Query;
-    db::DataSource* DataSource1;
-    QMenu* PopupMenu1;
-    QAction* Pesquisar1;
-    QAction* OK1;
-    QAction* Cancela1;
-    QMenu* PopupMenu2;
-    QAction* Localizar1;
-
-    void B_OKClick();
-    void B_CancelaClick();
     // Narrows the list by the word.
     void B_PesquisaClick();
-    // Sorts the list by the column whose title was clicked (always ascending).
-    void DBGrid1TitleClick(const QString& fieldName);
-    // Searches, then moves to the list.
-    void Localizar1Click();
-
-protected:
-    void FormShow(QObject* sender) override;
 };
 
 // The module-wide instance (the last one created).

@@ -1,5 +1,6 @@
 #include "framework/search/SearchParts.h"
 
+#include "framework/BusyCursor.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -15,14 +17,6 @@
 #include <QVBoxLayout>
 
 namespace fw::search {
-
-BusyCursor::BusyCursor() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyCursor::~BusyCursor() {
-    QApplication::restoreOverrideCursor();
-}
 
 namespace {
 
@@ -98,36 +92,98 @@ void useAsContextMenu(QMenu* menu, const QList<QWidget*>& widgets) {
     }
 }
 
-WordSearchPanel::WordSearchPanel(QWidget* parent, const QStringList& operators,
-                                 const QString& buttonName, const QString& buttonCaption,
-                                 const QString& buttonHint)
-    : QWidget(parent), ComboBox1(new QComboBox(this)), ComboBox2(new QComboBox(this)),
-      Word_Search(new QLineEdit(this)), RadioMaiuscula(new QRadioButton("&Maiúsculas", this)),
-      RadioMinuscula(new QRadioButton("Mi&núsculas", this)),
-      RadioIdentico(new QRadioButton("&Idêntico", this)),
-      searchButton(new QPushButton(buttonCaption, this)) {
+namespace {
+
+// A widget's place in a panel's grid.
+struct Cell {
+    QWidget* widget;
+    int row;
+    int column;
+    int rowSpan = 1;
+    int columnSpan = 1;
+};
+
+// The choice of the first ticked button, or `otherwise`.
+template <typename Choice>
+Choice checkedChoice(std::initializer_list<std::pair<QRadioButton*, Choice>> buttons,
+                     Choice otherwise) {
+    for (const auto& [button, choice] : buttons)
+        if (button->isChecked())
+            return choice;
+    return otherwise;
+}
+
+QGridLayout* layOut(QWidget* panel, std::initializer_list<Cell> cells) {
+    auto* grid = new QGridLayout(panel);
+    for (const Cell& c : cells)
+        grid->addWidget(c.widget, c.row, c.column, c.rowSpan, c.columnSpan);
+    return grid;
+}
+
+QRadioButton* radio(QWidget* parent, const char* name, const char* caption,
+                    const char* hint = nullptr) {
+    auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QLatin1String(name));
+    if (hint) {
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setStatusTip(QString::fromUtf8(hint));
+    }
+    return b;
+}
+
+} // namespace
+
+SearchPanel::SearchPanel(QWidget* parent, const SearchButton& button)
+    : QWidget(parent), Word_Search(new QLineEdit(this)),
+      searchButton(new QPushButton(QString::fromUtf8(button.caption), this)) {
     setObjectName(QStringLiteral("Panel1"));
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    searchButton->setObjectName(QLatin1String(button.name));
+    if (button.hint)
+        searchButton->setToolTip(QString::fromUtf8(button.hint));
+    searchButton->setAutoDefault(false);
+}
+
+ModesPanel::ModesPanel(QWidget* parent, const SearchButton& button)
+    : SearchPanel(parent, button), Label1(new QLabel(QStringLiteral("Modo de Pesquisa:"), this)),
+      RadioButton1(radio(this, "RadioButton1", "Conteúdo",
+                         "Considera o conteúdo do campo para executar a pesquisa")),
+      RadioButton2(radio(this, "RadioButton2", "Iniciado por",
+                         "Considera o início do campo para executar a pesquisa")),
+      RadioButton3(radio(this, "RadioButton3", "Finalizado por",
+                         "Considera o final do campo para executar a pesquisa")) {
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Word_Search->setText(QStringLiteral("%"));
+    RadioButton1->setChecked(true);
+    // clang-format off
+    layOut(this, {{Word_Search, 0, 0, 1, 3}, {searchButton, 0, 3}, {Label1, 1, 0, 1, 4},
+                  {RadioButton1, 2, 0}, {RadioButton2, 2, 1}, {RadioButton3, 2, 2}});
+    // clang-format on
+}
+
+SearchMode ModesPanel::mode() const {
+    return checkedChoice(
+        {{RadioButton2, SearchMode::StartsWith}, {RadioButton3, SearchMode::EndsWith}},
+        SearchMode::Content);
+}
+
+WordSearchPanel::WordSearchPanel(QWidget* parent, OperatorList operators,
+                                 const SearchButton& button)
+    : SearchPanel(parent, button), ComboBox1(new QComboBox(this)), ComboBox2(new QComboBox(this)),
+      RadioMaiuscula(radio(this, "RadioMaiuscula", "&Maiúsculas")),
+      RadioMinuscula(radio(this, "RadioMinuscula", "Mi&núsculas")),
+      RadioIdentico(radio(this, "RadioIdentico", "&Idêntico")) {
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
-    RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
-    RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
-    searchButton->setObjectName(buttonName);
-    searchButton->setToolTip(buttonHint);
-    searchButton->setAutoDefault(false);
-    ComboBox2->addItems(operators);
+    for (const char* op : operators)
+        ComboBox2->addItem(QString::fromUtf8(op));
     RadioMaiuscula->setChecked(true);
 
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(ComboBox1, 0, 0);
-    grid->addWidget(ComboBox2, 0, 1);
-    grid->addWidget(Word_Search, 0, 2);
-    grid->addWidget(searchButton, 0, 3);
-    grid->addWidget(RadioMaiuscula, 1, 0);
-    grid->addWidget(RadioMinuscula, 1, 1);
-    grid->addWidget(RadioIdentico, 1, 2);
-    grid->setColumnStretch(2, 1);
+    // clang-format off
+    layOut(this, {{ComboBox1, 0, 0}, {ComboBox2, 0, 1}, {Word_Search, 0, 2}, {searchButton, 0, 3},
+                  {RadioMaiuscula, 1, 0}, {RadioMinuscula, 1, 1}, {RadioIdentico, 1, 2}})
+        ->setColumnStretch(2, 1);
+    // clang-format on
 }
 
 void WordSearchPanel::fillFields(db::Query& query, int defaultField) {
@@ -145,11 +201,8 @@ void WordSearchPanel::selectOperator(int defaultOperator) {
 }
 
 LetterCase WordSearchPanel::letterCase() const {
-    if (RadioMaiuscula->isChecked())
-        return LetterCase::Upper;
-    if (RadioMinuscula->isChecked())
-        return LetterCase::Lower;
-    return LetterCase::Identical;
+    return checkedChoice({{RadioMaiuscula, LetterCase::Upper}, {RadioMinuscula, LetterCase::Lower}},
+                         LetterCase::Identical);
 }
 
 void WordSearchPanel::runSearch(db::Query& query) const {

@@ -1,8 +1,7 @@
 #pragma once
 
-// Pieces the three search dialogs share: the busy cursor, the grid that shows every column of
-// the query, the placement of the Enter items, and the word-search panel of generations 2
-// and 5.
+// Pieces of the search dialogs: the grid that shows every column of the query, the placement
+// of the Enter items, and the two kinds of search panel.
 
 #include "framework/search/SearchStatement.h"
 
@@ -13,6 +12,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -21,7 +21,7 @@ class QRadioButton;
 namespace db {
 class DataSource;
 class Query;
-}
+} // namespace db
 namespace ui {
 class DBGrid;
 }
@@ -31,17 +31,8 @@ enum pgStyle { pgSingle, pgWordSearch };
 
 namespace fw::search {
 
-// The busy cursor for the life of the object (restored also when a statement fails).
-class BusyCursor {
-public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 // Makes the grid show every column of the query, titled by its name, each time the query
-// opens; with `hideRowid`, a column named ROWID (any letter case) stays hidden.
+// opens; with `hideRowid`, ROWID (however it is spelt) is kept out of sight.
 void showEveryColumn(ui::DBGrid* grid, db::Query* query, bool hideRowid);
 
 // The result area every generation shares: the query "Query", its data source "DataSource1"
@@ -69,24 +60,52 @@ void placeEnterItems(QWidget* window, QAction* choose, const QList<QWidget*>& ch
 // Shows `menu` as the context menu of each widget.
 void useAsContextMenu(QMenu* menu, const QList<QWidget*>& widgets);
 
-// The search panel of generations 2 and 5: field, operator, word, letter case and the button.
-class WordSearchPanel : public QWidget {
+// The button of a search panel: its objectName, caption and hint.
+struct SearchButton {
+    const char* name;
+    const char* caption;
+    const char* hint;
+};
+
+// What every search panel has: the word box and the button that runs the search.
+class SearchPanel : public QWidget {
     Q_OBJECT
 public:
-    WordSearchPanel(QWidget* parent, const QStringList& operators, const QString& buttonName,
-                    const QString& buttonCaption, const QString& buttonHint = {});
+    SearchPanel(QWidget* parent, const SearchButton& button);
+
+    QLineEdit* Word_Search;
+    QPushButton* searchButton;
+};
+
+// Generation 1's panel: the word and how it is matched (content, start or end).
+class ModesPanel : public SearchPanel {
+    Q_OBJECT
+public:
+    ModesPanel(QWidget* parent, const SearchButton& button);
+
+    QLabel* Label1;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QRadioButton* RadioButton3;
+
+    SearchMode mode() const;
+};
+
+// The panel of generations 2 and 5: field, operator, word, letter case and the button.
+class WordSearchPanel : public SearchPanel {
+    Q_OBJECT
+public:
+    WordSearchPanel(QWidget* parent, OperatorList operators, const SearchButton& button);
 
     QComboBox* ComboBox1;
     QComboBox* ComboBox2;
-    QLineEdit* Word_Search;
     QRadioButton* RadioMaiuscula;
     QRadioButton* RadioMinuscula;
     QRadioButton* RadioIdentico;
-    QPushButton* searchButton;
 
     // Lists the query's columns and selects the n-th (from 1; out of range: the first).
     void fillFields(db::Query& query, int defaultField);
-    // Selects the n-th operator (from 1; out of range: the first).
+    // Selects the n-th operator of the panel's order (from 1; out of range: the first).
     void selectOperator(int defaultOperator);
     LetterCase letterCase() const;
 

@@ -2,13 +2,17 @@
 
 #include "framework/SortStatements.h"
 
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
 namespace fw::search {
 
 namespace {
 
-const QString kContendo = QStringLiteral("Contendo");
-const QString kIniciado = QStringLiteral("Iniciado");
-const QString kFinalizado = QStringLiteral("Finalizado");
+constexpr QLatin1String kContendo("Contendo");
+constexpr QLatin1String kIniciado("Iniciado");
+constexpr QLatin1String kFinalizado("Finalizado");
 
 int lastLineHolding(const QStringList& lines, const QString& marker) {
     for (int i = int(lines.size()) - 1; i >= 0; --i)
@@ -65,6 +69,12 @@ QString caseAdjusted(const QString& word, LetterCase letterCase) {
 }
 
 Predicate Predicado(const QString& operador, const QString& valor) {
+    // Every generation lists the same operators, only in another order.
+    const bool known = std::any_of(std::begin(kOperators5), std::end(kOperators5),
+                                   [&](const char* op) { return operador == QLatin1String(op); });
+    if (!known)
+        throw std::invalid_argument(
+            QStringLiteral("Operador de pesquisa inválido: \"%1\"").arg(operador).toStdString());
     const QString word = valor.trimmed();
     const QString param = QLatin1Char(':') + kWordParam;
     const QString like = QStringLiteral("LIKE ") + param;

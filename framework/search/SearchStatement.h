@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <span>
 
 // The statement texts behind the search dialogs: the wrapping of a caller's statement with the
 // marker lines, the condition a word search writes after the WHERE marker, and generation 1's
@@ -15,6 +16,15 @@ inline const QString kWordParam = QStringLiteral("VALOR_PESQUISA");
 // "SELECT * FROM (", the caller's statement, ")", the WHERE marker, the ORDER BY marker and,
 // when an order field is given, "ORDER BY " and the field, trimmed, as a quoted identifier.
 QStringList wrapStatement(const QString& sql, const QString& orderField = {});
+
+// The operators of a word search, in the order each generation lists them (a caller's default
+// operator counts from 1 in that order). Plain constant data: the dialogs are built while the
+// library loads, before any other initialisation of this file could have run.
+inline constexpr const char* kOperators2[] = {"Contendo", "Iniciado", "Finalizado", "=", "<",
+                                              "<=",       ">",        ">=",         "<>"};
+inline constexpr const char* kOperators5[] = {"Iniciado", "Finalizado", "Contendo", "=", "<",
+                                              "<=",       ">",          ">=",       "<>"};
+using OperatorList = std::span<const char* const>;
 
 // How letter case is compared by a word search.
 enum class LetterCase { Upper, Lower, Identical };
@@ -33,9 +43,10 @@ struct Predicate {
     QString value;
 };
 
-// "Contendo" -> LIKE %word%, "Iniciado" -> LIKE word%, "Finalizado" -> LIKE %word, any other
+// "Contendo" -> LIKE %word%, "Iniciado" -> LIKE word%, "Finalizado" -> LIKE %word, a comparison
 // operator -> the operator and the word. The word is trimmed; % and _ typed in it stay
-// wildcards.
+// wildcards. An empty or unknown operator is refused (std::invalid_argument): it would make a
+// statement the database cannot read.
 Predicate Predicado(const QString& operador, const QString& valor);
 
 // The condition of a word search: Upper("F"), Lower("F") or "F", a blank and the predicate of

@@ -26,8 +26,13 @@ const char* const kStyledGridViews[] = {"cxGrid1DBTableView1", "cxGrid2DBTableVi
 
 void applyStyleSheet(ui::DBGrid* grid, const korva::GridStyleSheet* sheet) {
     grid->setProperty("styleSheetName", QStringLiteral("Default"));
-    if (sheet)
-        grid->setFont(sheet->content.font);
+    if (!sheet)
+        return;
+    const ui::GridLook look = DataModule_Library->Main_StyleRepository->look(*sheet);
+    if (auto* panel = qobject_cast<ui::GridPanel*>(grid->parentWidget()))
+        panel->setLook(look);
+    else
+        grid->setLook(look);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "platform/db/Errors.h"
 #include "platform/db/UpdateSql.h"
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
@@ -384,7 +386,7 @@ void Query::remove() {
     if (cachedUpdates_) {
         if (row.status != UpdateStatus::Inserted) {
             row.status = UpdateStatus::Deleted;
-            deleted_.push_back(row);
+            deleted_.push_back({row, current_});
         }
     } else {
         if (!updateObject_)
@@ -494,8 +496,8 @@ void Query::applyUpdates() {
                 QStringLiteral("%1: no update object to apply the changes").arg(objectName()));
         return;
     }
-    for (const Row& r : deleted_)
-        runUpdate(updateObject_->deleteSql, r);
+    for (const DeletedRow& d : deleted_)
+        runUpdate(updateObject_->deleteSql, d.row);
     for (const Row& r : rows_) {
         if (r.status == UpdateStatus::Modified)
             runUpdate(updateObject_->modifySql, r);
@@ -514,6 +516,11 @@ void Query::commitUpdates() {
 
 void Query::cancelUpdates() {
     cancel();
+    // Deleted rows go back to their places, the last deleted first, so that each finds the
+    // neighbours it had when it went; the list reads as it did before the deletes.
+    for (auto d = deleted_.rbegin(); d != deleted_.rend(); ++d)
+        rows_.insert(rows_.begin() + std::clamp(d->at, 0, int(rows_.size())), std::move(d->row));
+    deleted_.clear();
     std::vector<Row> kept;
     for (Row& r : rows_) {
         if (r.status == UpdateStatus::Inserted)
@@ -522,12 +529,6 @@ void Query::cancelUpdates() {
         r.status = UpdateStatus::Unmodified;
         kept.push_back(std::move(r));
     }
-    for (Row& r : deleted_) {
-        r.values = r.original;
-        r.status = UpdateStatus::Unmodified;
-        kept.push_back(std::move(r));
-    }
-    deleted_.clear();
     rows_ = std::move(kept);
     if (current_ >= int(rows_.size()))
         current_ = int(rows_.size()) - 1;

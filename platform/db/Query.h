@@ -158,7 +158,12 @@ private:
     std::vector<ColumnInfo> columns_;
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<Row> rows_;
-    std::vector<Row> deleted_;
+    // A row deleted in the cache and the position it had, so that cancelling puts it back.
+    struct DeletedRow {
+        Row row;
+        int at = 0;
+    };
+    std::vector<DeletedRow> deleted_;
     int current_ = -1;
     bool eof_ = true;
     bool bof_ = true;

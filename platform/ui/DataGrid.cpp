@@ -386,7 +386,63 @@ void DBGrid::mousePressEvent(QMouseEvent* e) {
     QTableView::mousePressEvent(e);
 }
 
+void DBGrid::setLook(const GridLook& look) {
+    look_ = look;
+    setFont(look.font);
+    horizontalHeader()->setFont(look.font);
+    verticalHeader()->setDefaultSectionSize(QFontMetrics(look.font).height() + 6);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, look.content.background);
+    p.setColor(QPalette::Text, look.content.text);
+    p.setColor(QPalette::AlternateBase, look.contentOdd.background);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        const CellLook& selected =
+            group == QPalette::Active ? look.selection : look.inactiveSelection;
+        p.setColor(group, QPalette::Highlight, selected.background);
+        p.setColor(group, QPalette::HighlightedText, selected.text);
+    }
+    setPalette(p);
+    setAlternatingRowColors(look.contentOdd.background != look.content.background);
+    QPalette titles = horizontalHeader()->palette();
+    titles.setColor(QPalette::Button, look.header.background);
+    titles.setColor(QPalette::Window, look.header.background);
+    titles.setColor(QPalette::ButtonText, look.header.text);
+    titles.setColor(QPalette::WindowText, look.header.text);
+    horizontalHeader()->setPalette(titles);
+    verticalHeader()->setPalette(titles);
+}
+
 // === panel: bands and footer ================================================================
+
+namespace {
+
+struct DefaultLooks {
+    std::optional<GridLook> table;
+    std::optional<GridLook> banded;
+};
+
+DefaultLooks& defaultLooks() {
+    static DefaultLooks looks;
+    return looks;
+}
+
+// Paints a strip of the panel in a cell look.
+void paintStrip(QWidget* strip, const GridLook& look, const CellLook& cells) {
+    strip->setFont(look.font);
+    strip->setAutoFillBackground(true);
+    QPalette p = strip->palette();
+    p.setColor(QPalette::Window, cells.background);
+    p.setColor(QPalette::Button, cells.background);
+    p.setColor(QPalette::WindowText, cells.text);
+    p.setColor(QPalette::ButtonText, cells.text);
+    strip->setPalette(p);
+}
+
+} // namespace
+
+void setDefaultGridLooks(std::optional<GridLook> table, std::optional<GridLook> banded) {
+    defaultLooks() = {std::move(table), std::move(banded)};
+}
 
 // Draws one cell per band across the columns that belong to it, aligned with the titles.
 class GridPanel::BandRow : public QWidget {
@@ -485,6 +541,7 @@ GridPanel::GridPanel(QWidget* parent)
     connect(grid_->horizontalHeader(), &QHeaderView::geometriesChanged, this, repaint);
     connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
     connect(grid_->dataModel(), &DataSetModel::contentChanged, this, repaint);
+    followDefaultLook();
 }
 
 GridPanel::~GridPanel() {
@@ -498,6 +555,29 @@ void GridPanel::setBands(const QList<GridBand>& bands) {
     bands_ = bands;
     bandRow_->setVisible(!bands.isEmpty());
     bandRow_->update();
+    followDefaultLook();
+}
+
+void GridPanel::setLook(const GridLook& look) {
+    ownLook_ = true;
+    applyLook(look);
+}
+
+void GridPanel::followDefaultLook() {
+    if (ownLook_)
+        return;
+    const DefaultLooks& looks = defaultLooks();
+    const std::optional<GridLook>& look = bands_.isEmpty() ? looks.table : looks.banded;
+    if (look)
+        applyLook(*look);
+}
+
+void GridPanel::applyLook(const GridLook& look) {
+    grid_->setLook(look);
+    paintStrip(bandRow_, look, look.bandHeader);
+    paintStrip(footerRow_, look, look.footer);
+    bandRow_->setFixedHeight(QFontMetrics(look.font).height() + 8);
+    footerRow_->setFixedHeight(QFontMetrics(look.font).height() + 8);
 }
 
 void GridPanel::setFooterVisible(bool on) {

@@ -6,6 +6,8 @@
 // adds band headers above and a footer with counts below.
 
 #include "platform/db/DataSource.h"
+#include "platform/ui/Look.h"
+
 #include <QAbstractTableModel>
 
 #include <QMetaObject>
@@ -13,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QWidget>
+#include <optional>
 
 namespace ui {
 
@@ -138,6 +141,11 @@ public:
     QString fieldNameOf(int column) const;
     void setColumnCaption(int column, const QString& caption);
 
+    // Draws the grid with a look (font, titles, rows, highlighted row).
+    void setLook(const GridLook& look);
+    // The look set last; empty while the grid keeps the toolkit's own.
+    const std::optional<GridLook>& look() const { return look_; }
+
 signals:
     void titleClicked(int column, const QString& fieldName);
     void searchButtonClicked(int row, int column, const QString& fieldName);
@@ -152,6 +160,7 @@ private:
 
     DataSetModel* model_;
     bool following_ = false;
+    std::optional<GridLook> look_;
 };
 
 // A grid with optional band headers above its titles and a footer below (counts).
@@ -170,13 +179,26 @@ public:
     // The caption of the band above a column, empty when none.
     QString bandCaptionOf(int column) const;
 
+    // Draws the grid, its band titles and its totals with a look. Until a look is set the panel
+    // follows the default looks (a table look, or the banded one once it has bands).
+    void setLook(const GridLook& look);
+
 private:
     class BandRow;
     class FooterRow;
+    void applyLook(const GridLook& look);
+    void followDefaultLook();
+
     DBGrid* grid_;
     BandRow* bandRow_;
     FooterRow* footerRow_;
     QList<GridBand> bands_;
+    bool ownLook_ = false;
 };
+
+// The looks every panel takes until it is given one of its own: `table` for a panel without
+// bands, `banded` for one with bands. Empty looks leave new panels with the toolkit's look.
+// Panels already made keep theirs.
+void setDefaultGridLooks(std::optional<GridLook> table, std::optional<GridLook> banded);
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 
 class QWidget;
 
@@ -21,5 +22,27 @@ void setLook(QWidget* control, Look look);
 void setBackground(QWidget* control, const QColor& colour);
 Look lookOf(const QWidget* control);
 QColor backgroundOf(const QWidget* control);
+
+// ---- grids ------------------------------------------------------------------------------------
+
+// Text colour on a background.
+struct CellLook {
+    QColor text;
+    QColor background;
+};
+
+// How a grid draws its parts: one font, and a text colour and background for the titles, the
+// rows (every other row may differ), the highlighted row with and without the focus, the band
+// titles above and the totals below.
+struct GridLook {
+    QFont font;
+    CellLook header;
+    CellLook content;
+    CellLook contentOdd;
+    CellLook selection;
+    CellLook inactiveSelection;
+    CellLook footer;
+    CellLook bandHeader;
+};
 
 } // namespace ui

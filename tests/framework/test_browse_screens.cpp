@@ -6,6 +6,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QLayout>
+#include <QTest>
 
 namespace {
 
@@ -31,6 +34,11 @@ QList<qlonglong> codes(db::Query& q) {
     return list;
 }
 
+// Empties the browse hooks whatever a test installed.
+struct HooksReset {
+    ~HooksReset() { fw::browseHooks() = {}; }
+};
+
 // Puts the dispatcher back to Portuguese whatever a test did.
 struct PortugueseAfterwards {
     ~PortugueseAfterwards() { i18n::dispatcher().setLanguage(i18n::Portuguese); }
@@ -45,7 +53,15 @@ struct FlagCase {
     Buttons expected;
 };
 
-class BrowseFlags : public FrameworkDb, public ::testing::WithParamInterface<FlagCase> {};
+// Print has a listing to call in these cases; without one it stays off (tested below).
+class BrowseFlags : public FrameworkDb, public ::testing::WithParamInterface<FlagCase> {
+protected:
+    void SetUp() override {
+        FrameworkDb::SetUp();
+        fw::browseHooks().listing = [](const fw::ListingRequest&) {};
+    }
+    HooksReset reset;
+};
 
 TEST_P(BrowseFlags, Generation5EnablesButtonsByFlagsAndRows) {
     const FlagCase& c = GetParam();
@@ -166,6 +182,59 @@ TEST_F(FrameworkDb, Generation5TitleSortReplacesTheGeneratedPart) {
     EXPECT_TRUE(w.B_Altera->isEnabled());
 }
 
+// The user's click on a title, as the mouse gives it.
+void clickTitle(ui::DBGrid* grid, const QString& field) {
+    QHeaderView* header = grid->horizontalHeader();
+    const int section = grid->columnOf(field);
+    ASSERT_GE(section, 0) << field.toStdString();
+    const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+TEST_F(FrameworkDb, Generation5TitleClicksOnItsGridsSortTheList) {
+    DemoBrowse5 w;
+    // A grid of the grid library on the main query too, and one on another query.
+    auto* view = new ui::GridPanel(w.ClientArea);
+    view->grid()->setColumns(demoColumns());
+    view->grid()->setDataSource(w.DS_MainTable);
+    db::Query other(&w);
+    other.setSql(demoStatement());
+    db::DataSource otherSource;
+    otherSource.setDataSet(&other);
+    auto* unrelated = new ui::DBGrid(w.ClientArea);
+    unrelated->setColumns(demoColumns());
+    unrelated->setDataSource(&otherSource);
+    w.ClientArea->layout()->addWidget(view);
+    w.ClientArea->layout()->addWidget(unrelated);
+    w.show();
+    other.open();
+    ASSERT_EQ(codes(*w.MainTable), QList<qlonglong>({1, 2, 3}));
+
+    clickTitle(w.DBGrid1, QStringLiteral("DESCRICAO"));
+    EXPECT_EQ(codes(*w.MainTable), QList<qlonglong>({1, 3, 2}));
+    EXPECT_EQ(w.MainTable->sql().last(), QStringLiteral("ORDER BY \"DESCRICAO\""));
+    // The same title again keeps the ascending order.
+    clickTitle(w.DBGrid1, QStringLiteral("DESCRICAO"));
+    EXPECT_EQ(codes(*w.MainTable), QList<qlonglong>({1, 3, 2}));
+
+    // The library's view alternates the direction.
+    clickTitle(view->grid(), QStringLiteral("CODIGO"));
+    EXPECT_EQ(codes(*w.MainTable), QList<qlonglong>({1, 2, 3}));
+    clickTitle(view->grid(), QStringLiteral("CODIGO"));
+    EXPECT_EQ(codes(*w.MainTable), QList<qlonglong>({3, 2, 1}));
+    EXPECT_EQ(w.MainTable->sql().count(QStringLiteral("/* Clausula WHERE */")), 1);
+
+    // Showing the window again does not make a click sort twice; other queries are left alone.
+    w.hide();
+    w.show();
+    clickTitle(view->grid(), QStringLiteral("CODIGO"));
+    EXPECT_EQ(codes(*w.MainTable), QList<qlonglong>({1, 2, 3}));
+    clickTitle(unrelated, QStringLiteral("DESCRICAO"));
+    EXPECT_EQ(other.sql(), demoStatement());
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+}
+
 TEST_F(FrameworkDb, Generation5TableViewSortAlternates) {
     DemoBrowse5 w;
     w.show();
@@ -284,10 +353,6 @@ public:
     std::function<bool(db::Query&, db::Query&)> run;
 };
 
-struct HooksReset {
-    ~HooksReset() { fw::browseHooks() = {}; }
-};
-
 QStringList campos(db::Query& q) {
     QStringList list;
     for (int i = 0; i < q.recordCount(); ++i) {
@@ -309,8 +374,6 @@ void appendCriterion(db::Query& q, const QString& campo) {
 TEST_F(FrameworkDb, Generation5FilterCopiesCriteriaBothWaysOnlyOnOk) {
     HooksReset reset;
     DemoBrowse5 w;
-    w.show();
-    ASSERT_EQ(campos(*w.Q_Criterio_Filtro2), QStringList());
     QStringList seenByDialog;
     bool answer = true;
     QWidget* openDialog = nullptr;
@@ -327,6 +390,8 @@ TEST_F(FrameworkDb, Generation5FilterCopiesCriteriaBothWaysOnlyOnOk) {
         };
         return d;
     };
+    w.show();
+    ASSERT_EQ(campos(*w.Q_Criterio_Filtro2), QStringList());
     w.B_Filtro->click();
     EXPECT_TRUE(seenByDialog.isEmpty());
     EXPECT_EQ(campos(*w.Q_Criterio_Filtro2), QStringList({"CAMPO0"}));
@@ -350,9 +415,6 @@ TEST_F(FrameworkDb, Generation5FilterCopiesCriteriaBothWaysOnlyOnOk) {
 TEST_F(FrameworkDb, Generation2FilterStoresAndReopensOnlyOnANewStatement) {
     HooksReset reset;
     DemoBrowse2 w;
-    w.show();
-    int opens = 0;
-    QObject::connect(w.Q_Item, &db::Query::opened, &w, [&] { ++opens; });
     fw::StatementFilterRequest seen;
     fw::StatementFilterResult reply;
     fw::browseHooks().statementFilter = [&](db::Query& target,
@@ -361,6 +423,9 @@ TEST_F(FrameworkDb, Generation2FilterStoresAndReopensOnlyOnANewStatement) {
         seen = request;
         return reply;
     };
+    w.show();
+    int opens = 0;
+    QObject::connect(w.Q_Item, &db::Query::opened, &w, [&] { ++opens; });
 
     // The same statement but for letter case: nothing stored, nothing reopened.
     reply.sql = w.Q_Item->sqlText().toUpper();
@@ -392,6 +457,59 @@ TEST_F(FrameworkDb, Generation2FilterStoresAndReopensOnlyOnANewStatement) {
     EXPECT_EQ(seen.criteria, QStringLiteral("Código >= 2"));
     EXPECT_EQ(w.ULTIMA_CONDICAO_EXTRA, QStringLiteral("codigo = 3"));
     EXPECT_EQ(codes(*w.Q_Item), QList<qlonglong>({3}));
+}
+
+// Filter and Print have nothing to call until the filter dialogs and the listings install their
+// hooks: the buttons, their menu items and Ctrl+F stay off, and come on once the hooks are in.
+TEST_F(FrameworkDb, FilterAndPrintStayOffUntilTheirHooksAreInstalled) {
+    HooksReset reset;
+    DemoBrowse5 w5;
+    DemoBrowse2 w2;
+    w5.show();
+    w2.show();
+    for (fw::BrowseScreen* w : std::initializer_list<fw::BrowseScreen*>{&w5, &w2}) {
+        EXPECT_FALSE(w->B_Filtro->isEnabled()) << w->objectName().toStdString();
+        EXPECT_FALSE(w->Filtro1->isEnabled());
+        EXPECT_FALSE(w->B_Print->isEnabled());
+        EXPECT_FALSE(w->Imprime1->isEnabled());
+    }
+
+    int criteria = 0, statements = 0;
+    fw::browseHooks().criteriaFilter = [&](QWidget*) {
+        ++criteria;
+        return std::unique_ptr<fw::CriteriaFilterDialog>();
+    };
+    fw::browseHooks().statementFilter = [&](db::Query& target, const fw::StatementFilterRequest&) {
+        ++statements;
+        return fw::StatementFilterResult{target.sqlText(), {}, {}, {}, {}};
+    };
+    fw::browseHooks().listing = [](const fw::ListingRequest&) {};
+    for (QWidget* w : std::initializer_list<QWidget*>{&w5, &w2}) {
+        w->hide();
+        w->show();
+    }
+    EXPECT_TRUE(w5.B_Filtro->isEnabled());
+    EXPECT_TRUE(w5.Filtro1->isEnabled());
+    EXPECT_TRUE(w5.B_Print->isEnabled());
+    EXPECT_TRUE(w5.Imprime1->isEnabled());
+    EXPECT_TRUE(w2.B_Filtro->isEnabled());
+    EXPECT_FALSE(w2.B_Print->isEnabled()); // this generation's screen switches it on itself
+
+    w5.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w5));
+    QTest::keyClick(w5.DBGrid1, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(criteria, 1);
+    w2.B_Filtro->click();
+    EXPECT_EQ(statements, 1);
+
+    // Taken away again: the next show switches them off.
+    fw::browseHooks() = {};
+    w5.hide();
+    w5.show();
+    EXPECT_FALSE(w5.B_Filtro->isEnabled());
+    EXPECT_FALSE(w5.B_Print->isEnabled());
+    QTest::keyClick(w5.DBGrid1, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(criteria, 1);
 }
 
 TEST_F(FrameworkDb, ListingsNeedAGridAndCarryTheTranslatedTitle) {

@@ -1,6 +1,7 @@
 #include "framework/Erro.h"
 #include "framework/ProcessarContabilizacaoInconsistencia.h"
 #include "framework/SpeedButton.h"
+#include "module/DataModuleLibrary.h"
 #include "module/DbRoutines.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/ActionGuard.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -126,6 +128,49 @@ TEST_F(ErrorDialog, AccountingFailureListsTheInconsistenciesThenClearsThem) {
     EXPECT_FALSE(company.isEmpty());
     EXPECT_EQ(rows("korva_fis.inconsistencia_contabilizacao"), 0);
     EXPECT_EQ(rows("korva_fis.inconsistencia_pendente"), 0);
+}
+
+TEST_F(ErrorDialog, InconsistencyPrintStaysOffUntilAPrinterIsInstalled) {
+    using Window = TF_ProcessarContabilizacaoInconsistencia;
+    struct Uninstall {
+        ~Uninstall() { Window::printReport() = nullptr; }
+    } uninstall;
+    Window window;
+    window.show();
+    EXPECT_FALSE(window.B_Imprime->isEnabled());
+
+    int printed = 0;
+    Window::printReport() = [&](Window& w) {
+        EXPECT_EQ(&w, &window);
+        ++printed;
+    };
+    window.hide();
+    window.show();
+    ASSERT_TRUE(window.B_Imprime->isEnabled());
+    window.B_Imprime->click();
+    EXPECT_EQ(printed, 1);
+}
+
+// The inconsistency list is a view of the grid library: it is drawn with the shared table
+// sheet (Verdana 8, grey titles and totals, blue highlighted row).
+TEST_F(ErrorDialog, InconsistencyListTakesTheSharedTableSheet) {
+    korva::GridStyleRepository repository;
+    ui::setDefaultGridLooks(repository.look(*repository.sheet(QStringLiteral("Default"))),
+                            repository.look(*repository.sheet(QStringLiteral("Default2"))));
+    struct Forget {
+        ~Forget() { ui::setDefaultGridLooks(std::nullopt, std::nullopt); }
+    } forget;
+    TF_ProcessarContabilizacaoInconsistencia window;
+    ui::DBGrid* grid = window.cxGrid1->grid();
+    ASSERT_TRUE(grid->look().has_value());
+    EXPECT_EQ(grid->font().family(), QStringLiteral("Verdana"));
+    EXPECT_EQ(grid->font().pointSize(), 8);
+    EXPECT_EQ(grid->palette().color(QPalette::Active, QPalette::Highlight),
+              QColor(0x0A, 0x24, 0x6A));
+    EXPECT_EQ(grid->palette().color(QPalette::Active, QPalette::HighlightedText),
+              QColor(Qt::white));
+    EXPECT_EQ(grid->horizontalHeader()->palette().color(QPalette::Button),
+              QColor(0xC0, 0xC0, 0xC0));
 }
 
 TEST_F(ErrorDialog, AccountingMarkIsCaseSensitive) {

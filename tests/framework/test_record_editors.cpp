@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -357,6 +358,51 @@ TEST_F(Editors, Generation2AlwaysAsksAndAFailedDeleteBringsTheRowBack) {
     EXPECT_EQ(table->recordCount(), 2);
     EXPECT_FALSE(table->updatesPending());
     EXPECT_FALSE(database->inTransaction());
+    EXPECT_EQ(itemCount(), 2);
+}
+
+// A delete the database refuses (a row of another table still points at the item) leaves the
+// list as it was: the same rows in the same order, and the chosen row still current, so that
+// pressing Delete again aims at the same row and not at its neighbour.
+TEST_F(Editors, RefusedDeleteKeepsTheListAndTheCurrentRow) {
+    conn->execNative(QStringLiteral(
+        "CREATE TABLE demo_use (item INTEGER NOT NULL REFERENCES demo_item (codigo))"));
+    conn->execNative(QStringLiteral("INSERT INTO demo_use VALUES (2)"));
+    auto codes = [&] {
+        QList<qlonglong> list;
+        for (int i = 0; i < table->recordCount(); ++i)
+            list << table->valueAt(i, 0).toLongLong();
+        return list;
+    };
+    DemoEditor5 ed5(table);
+    DemoEditor2 ed2(table);
+    const std::function<void()> deletes[] = {[&] { ed5.ExcluiRegistro(table, false, ui::mrYes); },
+                                             [&] {
+                                                 messages.answer(ui::mrYes);
+                                                 ed2.ExcluiRegistro(table);
+                                             }};
+    for (const auto& remove : deletes) {
+        table->moveTo(1);
+        EXPECT_THROW(remove(), db::DatabaseError);
+        EXPECT_EQ(codes(), QList<qlonglong>({1, 2, 3}));
+        EXPECT_EQ(table->recNo(), 1);
+        EXPECT_EQ(table->fieldByName(QStringLiteral("CODIGO")).asInteger(), 2);
+        EXPECT_EQ(browse->DBGrid1->currentIndex().row(), 1);
+        EXPECT_EQ(itemCount(), 3);
+        EXPECT_FALSE(table->updatesPending());
+        EXPECT_FALSE(database->inTransaction());
+    }
+    // The first row, refused too, stays first and current.
+    conn->execNative(QStringLiteral("INSERT INTO demo_use VALUES (1)"));
+    table->moveTo(0);
+    EXPECT_THROW(ed5.ExcluiRegistro(table, false, ui::mrYes), db::DatabaseError);
+    EXPECT_EQ(codes(), QList<qlonglong>({1, 2, 3}));
+    EXPECT_EQ(table->recNo(), 0);
+
+    // A row nobody points at still goes.
+    table->moveTo(2);
+    ed5.ExcluiRegistro(table, false, ui::mrYes);
+    EXPECT_EQ(codes(), QList<qlonglong>({1, 2}));
     EXPECT_EQ(itemCount(), 2);
 }
 

@@ -1,10 +1,13 @@
 // The shared data module: its connection parameters, its own login (role, formats, company of
 // "DEFAULT COMPANY"), and adopting a host session, which runs none of the login statements.
 #include "ModuleDb.h"
+#include "module/DataModuleLibrary.h"
 #include "module/DbRoutines.h"
 #include "platform/db/Errors.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QTemporaryDir>
 
 #ifdef KORVA_HAVE_HOSTDB
@@ -171,6 +174,88 @@ TEST_F(AdoptTest, SetEmpresaChangesTheCompanyOfTheSession) {
     EXPECT_EQ(EmpresaAtual(), 42);
     dataModule->SetEmpresa(7);
     EXPECT_EQ(EmpresaAtual(), 7);
+}
+
+} // namespace
+
+// ---- grid styles -------------------------------------------------------------------------------
+
+namespace {
+
+const QColor kWhite(Qt::white), kBlack(Qt::black), kLightGrey(0xF0, 0xF0, 0xF0),
+    kGrey(0xC0, 0xC0, 0xC0), kBlue(0x0A, 0x24, 0x6A);
+
+TEST(GridStyles, TwoWindowsStandardSheetsOverTwentyThreeStyles) {
+    korva::GridStyleRepository repository;
+    EXPECT_EQ(repository.objectName(), QStringLiteral("Main_StyleRepository"));
+    EXPECT_EQ(repository.styles().size(), 23);
+    for (const korva::GridStyle& s : repository.styles()) {
+        EXPECT_EQ(s.font.family(), QStringLiteral("Verdana")) << s.name.toStdString();
+        EXPECT_EQ(s.font.pointSize(), 8);
+        EXPECT_TRUE(s.textColor == kBlack || s.textColor == kWhite) << s.name.toStdString();
+        EXPECT_TRUE(QList<QColor>({kWhite, kLightGrey, kGrey, kBlue}).contains(s.background))
+            << s.name.toStdString();
+    }
+    const korva::GridStyleSheet* table = repository.sheet(QStringLiteral("Default"));
+    const korva::GridStyleSheet* banded = repository.sheet(QStringLiteral("Default2"));
+    ASSERT_TRUE(table && banded);
+    EXPECT_EQ(table->caption, QStringLiteral("Windows Standard"));
+    EXPECT_EQ(banded->caption, QStringLiteral("Windows Standard"));
+    EXPECT_EQ(table->styles.size() + banded->styles.size(), 23);
+    // Only the banded sheet has band titles; each sheet has styles of its own.
+    EXPECT_EQ(repository.style(*table, korva::GridElement::BandHeader), nullptr);
+    ASSERT_NE(repository.style(*banded, korva::GridElement::BandHeader), nullptr);
+    EXPECT_NE(repository.style(*table, korva::GridElement::Header),
+              repository.style(*banded, korva::GridElement::Header));
+
+    struct Part {
+        ui::CellLook ui::GridLook::*part;
+        QColor text, background;
+    };
+    const Part parts[] = {{&ui::GridLook::header, kBlack, kGrey},
+                          {&ui::GridLook::content, kBlack, kWhite},
+                          {&ui::GridLook::contentOdd, kBlack, kLightGrey},
+                          {&ui::GridLook::selection, kWhite, kBlue},
+                          {&ui::GridLook::inactiveSelection, kBlack, kGrey},
+                          {&ui::GridLook::footer, kBlack, kGrey},
+                          {&ui::GridLook::bandHeader, kBlack, kGrey}};
+    for (const korva::GridStyleSheet* sheet : {table, banded}) {
+        const ui::GridLook look = repository.look(*sheet);
+        EXPECT_EQ(look.font.family(), QStringLiteral("Verdana"));
+        for (const Part& p : parts) {
+            EXPECT_EQ((look.*p.part).text, p.text);
+            EXPECT_EQ((look.*p.part).background, p.background);
+        }
+    }
+}
+
+// While the data module lives, every view of the grid library starts with its sheet (a banded
+// one with the banded sheet); plain data grids keep the toolkit's look.
+TEST(GridStyles, LibraryViewsStartWithTheSheetsWhileTheDataModuleLives) {
+    {
+        TDataModule_Library dm;
+        ui::GridPanel table;
+        ui::GridPanel banded;
+        banded.setBands({{QStringLiteral("Banda")}});
+        ui::DBGrid plain;
+        ASSERT_TRUE(table.grid()->look().has_value());
+        ASSERT_TRUE(banded.grid()->look().has_value());
+        EXPECT_FALSE(plain.look().has_value());
+        EXPECT_EQ(table.grid()->font().family(), QStringLiteral("Verdana"));
+        EXPECT_EQ(table.grid()->palette().color(QPalette::Active, QPalette::Highlight), kBlue);
+        EXPECT_EQ(table.grid()->horizontalHeader()->palette().color(QPalette::Button), kGrey);
+        EXPECT_EQ(table.grid()->palette().color(QPalette::Base), kWhite);
+        EXPECT_TRUE(table.grid()->alternatingRowColors());
+
+        // A view given a sheet by name keeps it, bands or not.
+        ui::GridPanel named;
+        EXPECT_TRUE(dm.applyStyleSheet(&named, QStringLiteral("Default2")));
+        named.setBands({});
+        EXPECT_TRUE(named.grid()->look().has_value());
+        EXPECT_FALSE(dm.applyStyleSheet(&named, QStringLiteral("Nenhuma")));
+    }
+    ui::GridPanel after;
+    EXPECT_FALSE(after.grid()->look().has_value());
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace fw::search;
 
@@ -66,6 +67,15 @@ TEST(SearchStatement, PredicateOfEachOperatorBindsTheTrimmedWord) {
         EXPECT_EQ(p.sql, c.sql) << c.op;
         EXPECT_EQ(p.value, c.value) << c.op;
     }
+}
+
+// An operator outside the lists would write a statement the database cannot read; it is refused
+// before any statement is written.
+TEST(SearchStatement, AnEmptyOrUnknownOperatorIsRefused) {
+    for (const char* op : {"", " ", "LIKE", "contendo", "= 1 OR 1 = 1 --"})
+        EXPECT_THROW(Predicado(op, "x"), std::invalid_argument) << '"' << op << '"';
+    for (const char* op : kOperators2)
+        EXPECT_NO_THROW(Predicado(op, "x")) << op;
 }
 
 TEST(SearchStatement, LetterCaseChangesOnlyAToZ) {
@@ -350,6 +360,50 @@ TEST_F(SearchDialogTest, DefaultOperatorOneDiffersByGeneration) {
     EXPECT_EQ(found2, QVariantList({3})); // "Carne Bovina", not chosen by itself
     EXPECT_EQ(five.ComboBox2->count(), 9);
     EXPECT_EQ(two.ComboBox2->itemText(2), "Finalizado");
+}
+
+// A caller's default operator outside the list selects the first of that generation's order.
+TEST_F(SearchDialogTest, DefaultOperatorOutOfRangeSelectsTheFirstOfTheGeneration) {
+    TF_PesquisaGlobal5 five;
+    TF_PesquisaGlobal2 two;
+    const struct {
+        int op;
+        const char* five;
+        const char* two;
+    } cases[] = {{0, "Iniciado", "Contendo"},
+                 {-1, "Iniciado", "Contendo"},
+                 {10, "Iniciado", "Contendo"},
+                 {3, "Contendo", "Finalizado"},
+                 {4, "=", "="},
+                 {9, "<>", "<>"}};
+    for (const auto& c : cases) {
+        five.Open(kList, 1, 2, c.op, pgWordSearch, "");
+        two.Open(kList, 1, 2, c.op, pgWordSearch);
+        EXPECT_EQ(five.ComboBox2->currentText(), c.five) << c.op;
+        EXPECT_EQ(two.ComboBox2->currentText(), c.two) << c.op;
+    }
+}
+
+// With no operator to compare by, the search is refused with a message of its own and the list
+// stays as it was; no broken statement reaches the database.
+TEST_F(SearchDialogTest, ASearchWithoutAnOperatorIsRefusedAndTheListStays) {
+    TF_PesquisaGlobal5 dlg;
+    QStringList before, after;
+    bool open = false;
+    runner.then([&](QWidget*) {
+        before = dlg.Query->sql();
+        dlg.ComboBox2->clear();
+        dlg.Word_Search->setText("abc");
+        dlg.B_Localiza->click();
+        after = dlg.Query->sql();
+        open = dlg.Query->isOpen();
+    });
+    dlg.Open(kList, 1, 2, 3, pgWordSearch, "");
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].startsWith("Operador de pesquisa inválido"))
+        << failures[0].toStdString();
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(open);
 }
 
 TEST_F(SearchDialogTest, CancelReturnsNullInEveryGeneration) {

@@ -146,6 +146,28 @@ TEST_F(DataSetTest, InsertAndDeleteApplyAndCancelRestores) {
     EXPECT_NE(q.fieldByName("descricao").asString(), "trocado");
 }
 
+// Cancelling puts deleted rows back where they were, so the list reads as it did before.
+TEST_F(DataSetTest, CancelledDeletesReturnToTheirPlaces) {
+    q.open();
+    auto firstCodes = [&] {
+        QList<int> codes;
+        for (int i = 0; i < 5; ++i)
+            codes << q.valueAt(i, 0).toInt();
+        return codes;
+    };
+    q.moveTo(1); // 2
+    q.remove();
+    q.moveTo(2); // 4
+    q.remove();
+    q.first(); // 1
+    q.remove();
+    ASSERT_EQ(firstCodes(), QList<int>({3, 5, 6, 7, 8}));
+    q.cancelUpdates();
+    EXPECT_EQ(firstCodes(), QList<int>({1, 2, 3, 4, 5}));
+    EXPECT_EQ(q.recordCount(), 45);
+    EXPECT_FALSE(q.updatesPending());
+}
+
 TEST_F(DataSetTest, FailureWhileApplyingLeavesTheCacheIntact) {
     q.open();
     q.insert();
