@@ -401,6 +401,9 @@ void RecordEditor::closeEvent(QCloseEvent* e) {
 void RecordEditor::B_NovoClick() {
     if (generation_ == Generation::Five)
         ExecutaOnExit();
+    // The focused field was checked for the row being saved; the focus the new row's show
+    // moves must not check it again.
+    ExitChecksHeld held(this);
     Grava();
     Novo();
     if (OnShow)
@@ -410,6 +413,7 @@ void RecordEditor::B_NovoClick() {
 void RecordEditor::B_GravaClick() {
     if (generation_ == Generation::Five)
         ExecutaOnExit();
+    ExitChecksHeld held(this);
     Grava();
     closeWindow();
 }

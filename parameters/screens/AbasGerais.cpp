@@ -1,6 +1,7 @@
-// The tabs "Geral", "Adiantamento" and "Observações Nota Entrada": the general purchasing
-// settings, the accounts of advances and the texts printed on the entry note. Their code fields
-// are rows of the lookup table; the two sub-grids write to their own host tables at once.
+// The tabs "Geral", "Adiantamento" and "Observações Nota Entrada": purchasing switches, the
+// accounts used for advances, and what the entry note prints. Every code field here comes from
+// the lookup table; the production-line and GTA grids write to their own host tables as soon
+// as a row is posted.
 #include "module/ControlState.h"
 #include "module/DbRoutines.h"
 #include "parameters/screens/EditorUnit.h"
@@ -22,15 +23,6 @@ namespace {
 
 QString u8(const char* text) {
     return QString::fromUtf8(text);
-}
-
-// Production lines and GTA states: a grid row that is posted reaches the host table at once,
-// whatever happens to the parameters row afterwards.
-void applyOnPost(db::Query* q) {
-    q->events.afterPost = [](db::Query& self) {
-        self.applyUpdates();
-        self.commitUpdates();
-    };
 }
 
 struct Check {
@@ -64,8 +56,6 @@ public:
         buildGeral(e);
         buildAdiantamento(e);
         buildObservacoes(e);
-        applyOnPost(e.query(QStringLiteral("Q_LinhaProducao")));
-        applyOnPost(e.query(QStringLiteral("Q_Imprime_GTA")));
     }
 
     void plan(TF_ParametrosCompraGadoDetalhe& e, Plan& plan) override {

@@ -29,7 +29,7 @@ public:
     virtual qint64 asInteger(const QString& column) const;
 
     bool isNull(const QString& column) const;
-    // The text, with leading and trailing spaces removed, is empty.
+    // Null, or nothing but blanks.
     bool isBlank(const QString& column) const;
     void clear(const QString& column) { setValue(column, QVariant()); }
 };
