@@ -497,9 +497,11 @@ private:
         auto* button = qobject_cast<QAbstractButton*>(usableWidget(r));
         if (!button)
             throw Failure{r.value("path").toString() + " is not a button"};
+        // click() rather than a mouse event at the centre: a radio button or check box stretched
+        // by its layout takes clicks only on its box and caption.
         act(idOf(r), [button = QPointer<QAbstractButton>(button)] {
             if (button)
-                QTest::mouseClick(button, Qt::LeftButton);
+                button->click();
         });
     }
     void key(const QJsonObject& r) {
