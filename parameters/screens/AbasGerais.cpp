@@ -183,6 +183,10 @@ private:
         labelled(acerto, "Layout Relatório Acerto", layout);
 
         QGroupBox* npr = group(tab, "GroupBoxNPR", " Impressão NPR ");
+        // The chosen model must reach MODELO_NPR the moment it is clicked, not when the group
+        // is left: a radio group writes its field on every click, which is all this needs. Its
+        // post-at-once option is left off on purpose: it would post the whole parameters row,
+        // running the save's checks and writes outside the editor's save.
         auto* modelo = bound(new ui::DBRadioGroup(npr), "RadioGroupModeloNPR", "MODELO_NPR");
         modelo->setItems(
             {QStringLiteral("Modelo sem Contrato"), QStringLiteral("Modelo com Contrato")},
