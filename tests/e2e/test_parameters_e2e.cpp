@@ -87,7 +87,7 @@ TEST_F(ParametersE2e, SavingWithTheFocusInACodeFieldClosesTheEditorWithoutAnErro
         const char* column;
         QVariant stored; // invalid: as it was
     } cases[] = {
-        {"DBEdit13", nullptr, "TR", "ESPECIE_TRANSFERENCIA", 4},
+        {"DBEdit13", nullptr, "NP", "ESPECIE_TRANSFERENCIA", 2},
         {"DBEdit12", nullptr, nullptr, "EMPENHO_TRANSFERENCIA", QVariant()},
         {"DBEdit35", "TabSheet3", "103", "ID_HISTORICO", 3},
         {"DBEdit1", nullptr, nullptr, "CODIGO_EMPRESA", QVariant()},
@@ -116,9 +116,21 @@ TEST_F(ParametersE2e, SavingWithTheFocusInACodeFieldClosesTheEditorWithoutAnErro
     }
 }
 
-} // namespace
-
-namespace {
+TEST_F(ParametersE2e, ClosingWithTheFocusInAChangedCodeFieldAsksSavesAndShowsNoError) {
+    auto host = start();
+    openEditor(*host, "B_Altera", 1);
+    host->setFocus(kEditor + "/DBEdit13");
+    searchAndChoose(*host, "DBEdit13", "RS");
+    host->click(kEditor + "/B_Sair");
+    const auto question = host->message();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->text, "Dados alterados. Deseja gravar o registro?");
+    host->answer("Sim");
+    EXPECT_TRUE(host->waitForWindowGone(kEditor));
+    expectNoMessage(*host);
+    finish(*host);
+    EXPECT_EQ(stored(1, "ESPECIE_TRANSFERENCIA").toInt(), 5);
+}
 
 TEST_F(ParametersE2e, BrowseListsAltersAndDeletesCompanies) {
     auto host = start();

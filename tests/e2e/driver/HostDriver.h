@@ -6,8 +6,8 @@
 //
 // How it reaches korva-host: out of process. The test starts the real korva-host on the
 // database under test, with --module pointing at a small agent library (Agent.cpp) instead of
-// the module. korva-host does everything it always does (opens the session, writes the session
-// rows, calls DBSync, Ex_F_ParametrosCompraGado and LibExit, runs the event loop); the agent
+// the module. korva-host goes through its usual start-up, hand-over and shut-down with it,
+// none of which knows the difference; the agent
 // loads the real libparametroscompragado.so and passes each call on unchanged, and from DBSync
 // on it answers this driver over a local socket, from inside whatever event loop is running,
 // the modal loops of the module's windows included. So:
@@ -46,8 +46,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
-#include <QTemporaryFile>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QVariant>
 #include <QVariantMap>
 #include <memory>

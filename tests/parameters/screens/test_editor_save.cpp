@@ -86,7 +86,7 @@ TEST_F(EditorSave, SavingWithTheFocusInAFieldChecksItOnceBeforeThePostAndReports
         const char* column;
         QVariant stored;
     } cases[] = {
-        {"DBEdit13", "TR", "ESPECIE_TRANSFERENCIA", 4},
+        {"DBEdit13", "NP", "ESPECIE_TRANSFERENCIA", 2},
         {"DBEdit12", QVariant(), "EMPENHO_TRANSFERENCIA", QVariant()},
         {"DBEdit35", 103, "ID_HISTORICO", 3},
         {"DBEdit1", QVariant(), "CODIGO_EMPRESA", 1},
