@@ -22,9 +22,9 @@ class DBEdit;
 class DBText;
 } // namespace ui
 
-// Every field of the parameters editor that holds a code of another table comes as three
-// controls: an edit on the code column, a "..." button that opens the search dialog, and a
-// label showing the code's description column. They all share the routine below; one row of
+// Every field of the parameters editor whose value is a code from some other table comes as
+// three controls: an edit on the code column, a "..." button that opens the search dialog, and
+// a label showing the code's description column. They all share the routine below; one row of
 // lookupInstances() says what sets a field apart (its search, its lookup, its variants).
 namespace parametros::lookup {
 

@@ -224,7 +224,8 @@ struct Failure {
 class Agent : public QObject {
 public:
     explicit Agent(std::unique_ptr<QLocalSocket> socket)
-        : socket_(std::move(socket)), trace_(qEnvironmentVariableIsSet(e2e::protocol::kTraceVariable)) {
+        : socket_(std::move(socket)),
+          trace_(qEnvironmentVariableIsSet(e2e::protocol::kTraceVariable)) {
         connect(socket_.get(), &QLocalSocket::readyRead, this, [this] { readRequests(); });
         if (trace_)
             qApp->installEventFilter(this);
@@ -240,7 +241,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->isWindow())
-            std::fprintf(stderr, "e2e agent: %s %s\n", e->type() == QEvent::Show ? "shown" : "hidden",
+            std::fprintf(stderr, "e2e agent: %s %s\n",
+                         e->type() == QEvent::Show ? "shown" : "hidden",
                          qPrintable(watched->objectName()));
         return false;
     }
@@ -263,9 +265,8 @@ private:
             std::fprintf(stderr, "e2e agent: %s\n",
                          QJsonDocument(request).toJson(QJsonDocument::Compact).constData());
         static const QHash<QString, Reader> readers = {
-            {"windows", &Agent::windows}, {"get", &Agent::get},
-            {"exists", &Agent::exists},   {"tree", &Agent::tree},
-            {"focus", &Agent::focusNow},  {"grid", &Agent::grid},
+            {"windows", &Agent::windows}, {"get", &Agent::get},         {"exists", &Agent::exists},
+            {"tree", &Agent::tree},       {"focus", &Agent::focusNow},  {"grid", &Agent::grid},
             {"message", &Agent::message}, {"dataSet", &Agent::dataSet},
         };
         static const QHash<QString, Actor> actors = {
@@ -584,8 +585,7 @@ private:
                 return;
             v->setCurrentIndex(index);
             const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-            v->model()->setData(index, checked ? Qt::Unchecked : Qt::Checked,
-                                Qt::CheckStateRole);
+            v->model()->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
         });
     }
     // As a click on a page's tab: the page (a page of any tab widget, by name) comes up.

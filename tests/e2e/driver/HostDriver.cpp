@@ -33,8 +33,8 @@ QString serverName() {
 QString Grid::cell(int row, const QString& column) const {
     const int c = int(columns.indexOf(column));
     if (row < 0 || row >= rows.size() || c < 0)
-        throw DriverError(QStringLiteral("the grid has no cell %1, %2").arg(row).arg(column)
-                              .toStdString());
+        throw DriverError(
+            QStringLiteral("the grid has no cell %1, %2").arg(row).arg(column).toStdString());
     return rows[row].value(c);
 }
 
@@ -54,7 +54,8 @@ Host::Host(const HostOptions& o) : server_(std::make_unique<QLocalServer>()) {
         throw DriverError("cannot create the host's output file");
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setStandardOutputFile(output_.fileName());
-    QStringList args = {"--db",      o.databaseUrl, "--company", QString::number(o.company),
+    QStringList args = {"--db",      o.databaseUrl,
+                        "--company", QString::number(o.company),
                         "--lang",    QString::number(o.language),
                         "--module",  KORVA_E2E_AGENT_SO};
     if (o.noInsert)
