@@ -13,6 +13,19 @@ namespace fw {
 
 namespace {
 
+const char* const kHeld = "korvaExitChecksHeld";
+
+bool heldIn(const QWidget* control) {
+    const QWidget* window = control->window();
+    return window && window->property(kHeld).toInt() > 0;
+}
+
+// The focus went to another control of the same window (by the keyboard, the mouse or the
+// program), not away from the window as a whole.
+bool movedWithinTheWindow(const QFocusEvent* e) {
+    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
 // Watches one control's focus-out and runs its handler.
 class ExitWatcher : public QObject {
     Q_OBJECT
@@ -31,6 +44,8 @@ public:
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
         auto* control = static_cast<QWidget*>(watched);
+        if (!movedWithinTheWindow(static_cast<QFocusEvent*>(e)) || heldIn(control))
+            return false;
         ExitHandler h = handler;
         const bool ok = ui::guard([&] {
             writePendingValue(control);
@@ -85,6 +100,16 @@ void writePendingValue(QWidget* control) {
         if (w->isWindow())
             return;
     }
+}
+
+ExitChecksHeld::ExitChecksHeld(QWidget* window) : window_(window) {
+    if (window_)
+        window_->setProperty(kHeld, window_->property(kHeld).toInt() + 1);
+}
+
+ExitChecksHeld::~ExitChecksHeld() {
+    if (window_)
+        window_->setProperty(kHeld, window_->property(kHeld).toInt() - 1);
 }
 
 } // namespace fw

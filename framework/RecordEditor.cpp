@@ -374,6 +374,9 @@ void RecordEditor::closeEvent(QCloseEvent* e) {
 void RecordEditor::B_NovoClick() {
     if (style_.exitCheckAt == ExitCheckAt::Buttons)
         ExecutaOnExit();
+    // The focused field was checked for the row being saved; the focus the new row's show
+    // moves must not check it again.
+    ExitChecksHeld held(this);
     Grava();
     Novo();
     if (OnShow)
@@ -383,6 +386,7 @@ void RecordEditor::B_NovoClick() {
 void RecordEditor::B_GravaClick() {
     if (style_.exitCheckAt == ExitCheckAt::Buttons)
         ExecutaOnExit();
+    ExitChecksHeld held(this);
     Grava();
     closeWindow();
 }

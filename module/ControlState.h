@@ -6,9 +6,10 @@ class QWidget;
 
 // Switching edit controls between editable (white) and read-only (menu colour) in one look.
 
-// Acts only on controls whose class is exactly one of the module's edit kinds (plain and
+// Touches a control only when its class is one of the module's edit kinds as such (plain and
 // data-bound text edits and memos, date edits, data-bound combo, lookup combo and calculator
-// edits, the styled memo); subclasses of them are left alone. Read-only never disables.
+// edits, the styled memo); a class derived from one of them is skipped. Making a control
+// read-only never disables it.
 void HabilitaCampo(QWidget* control, bool editable);
 
 // Walks the container's child controls depth first: text edits become writable or not, other

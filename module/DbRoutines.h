@@ -48,17 +48,18 @@ QDateTime DataHoraServidor();
 QVariant ValorConfiguracao(const QString& column);
 // The next value of a sequence; any failure becomes "Sequence NAME não existe!".
 double ProximoSequencial(const QString& sequenceName);
-// True when the session user holds the role through a direct grant.
+// Whether the role was granted straight to the logged-in user (a grant through another role
+// does not count).
 bool PossuiRole(const QString& role);
 // The company's line of business; empty when the company does not exist.
 QString RamoAtividadeEmpresa(double code);
 // True for 0 or an active order category; otherwise tells the user why and gives false.
 bool CategoriaPedidoAtiva(double category);
-// The export layout's active flag; 0 when it does not exist.
+// ATIVO of the export layout, or 0 for an id no layout has.
 double LayoutExportacaoAtivo(double layoutId);
-// The entity's active flag; 0 when it does not exist.
+// ATIVO of the entity, or 0 for an id no entity has.
 qint64 EntidadeAtiva(double entityId);
-// True for a monophasic tax situation whose last two digits are 02, 15, 53 or 61.
+// Whether the tax situation code ends in one of the single-phase endings (02, 15, 53, 61).
 bool SituacaoMonofasica(const QString& code);
 // True when the data set's current row has changes not yet posted.
 bool RegistroAlterado(db::Query* dataSet);

@@ -1,6 +1,11 @@
 // The queries of the editor's sub-grids and combo lists, and the browse screen's own queries.
 #include "parameters/ParametrosRecord.h"
 
+#include "module/DbRoutines.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+
 namespace parametros {
 
 namespace {
@@ -275,6 +280,54 @@ const std::vector<FixedList>& fixedLists() {
 
 const FixedList* findFixedList(const QString& name) {
     return findByName(fixedLists(), name);
+}
+
+namespace {
+
+// Writes the list's pending change (the row just posted or deleted) and forgets it.
+void writeAtOnce(db::Query& list) {
+    list.applyUpdates();
+    list.commitUpdates();
+}
+
+} // namespace
+
+db::Query* createChildQuery(QObject* owner, const ChildQuery& child) {
+    auto* q = new db::Query(owner, child.name);
+    q->setSql(child.selectSql);
+    q->setCachedUpdates(true);
+    auto* update = new db::UpdateSql(owner, QStringLiteral("Upd_") + child.name);
+    update->insertSql = child.insertSql;
+    update->modifySql = child.modifySql;
+    update->deleteSql = child.deleteSql;
+    q->setUpdateObject(update);
+    (new db::DataSource(owner, QStringLiteral("DS_") + child.name))->setDataSet(q);
+
+    if (!child.sequence.isEmpty() && !child.keyField.isEmpty()) {
+        const QString sequence = child.sequence;
+        const QString key = child.keyField;
+        q->events.afterInsert = [sequence, key](db::Query& list) {
+            list.fieldByName(key).setValue(ProximoSequencial(sequence));
+        };
+    }
+    const bool writable =
+        !child.insertSql.isEmpty() || !child.modifySql.isEmpty() || !child.deleteSql.isEmpty();
+    if (writable) {
+        q->events.afterPost = writeAtOnce;
+        q->events.afterDelete = writeAtOnce;
+    }
+    return q;
+}
+
+bool hasCurrentRow(const db::Query& list) {
+    return list.isOpen() && list.recNo() >= 0;
+}
+
+bool withCurrentRow(db::Query& list, const std::function<void(db::Query&)>& action) {
+    if (!hasCurrentRow(list))
+        return false;
+    action(list);
+    return true;
 }
 
 QStringList empresaSql() {

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
+
+class QObject;
 
 namespace db {
 class Query;
@@ -20,7 +23,7 @@ namespace parametros {
 enum class ColumnKind {
     Flag,        // number 0 or 1
     Code,        // short letter or digit code of a fixed set
-    Reference,   // key of a row of another host table
+    Reference,   // points at a row of some other host table
     Value,       // number, text or time typed by the user
     HostDefined, // read only by the main query; the host owns its meaning
 };
@@ -153,6 +156,22 @@ struct ChildQuery {
 };
 const std::vector<ChildQuery>& childQueries();
 const ChildQuery* findChildQuery(const QString& name);
+
+// The live query of a child list, made once for every list on `owner`: cached updates through
+// "Upd_" + name, a data source "DS_" + name, and what every child list does with its rows:
+// - a new row takes its key from its sequence (ProximoSequencial) as soon as it is inserted;
+// - a posted or deleted row is written to its table at once, whatever becomes of the
+//   parameters row; a failed write leaves the change in the list's cache and goes on to the
+//   caller (the error dialog, for a user action).
+// A screen that needs more on one of these events wraps the handler it finds there.
+db::Query* createChildQuery(QObject* owner, const ChildQuery& child);
+
+// The list is open and has a row to act on.
+bool hasCurrentRow(const db::Query& list);
+// Runs `action` on the list's current row and returns true; with no such row (an empty or
+// closed list) it does nothing and returns false, so a remove button of an empty list never
+// reaches the data layer.
+bool withCurrentRow(db::Query& list, const std::function<void(db::Query&)>& action);
 
 // A combo box's constant list of codes and texts (or a small host table read as such).
 struct FixedList {

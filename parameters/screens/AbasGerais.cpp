@@ -1,6 +1,7 @@
-// The tabs "Geral", "Adiantamento" and "Observações Nota Entrada": the general purchasing
-// settings, the accounts of advances and the texts printed on the entry note. Their code fields
-// are rows of the lookup table; the two sub-grids write to their own host tables at once.
+// The tabs "Geral", "Adiantamento" and "Observações Nota Entrada": purchasing switches, the
+// accounts used for advances, and what the entry note prints. Every code field here comes from
+// the lookup table; the production-line and GTA grids write to their own host tables as soon
+// as a row is posted.
 #include "module/ControlState.h"
 #include "module/DbRoutines.h"
 #include "parameters/ParametrosRecord.h"
@@ -23,15 +24,6 @@ namespace {
 
 QString u8(const char* text) {
     return QString::fromUtf8(text);
-}
-
-// Production lines and GTA states: a grid row that is posted reaches the host table at once,
-// whatever happens to the parameters row afterwards.
-void applyOnPost(db::Query* q) {
-    q->events.afterPost = [](db::Query& self) {
-        self.applyUpdates();
-        self.commitUpdates();
-    };
 }
 
 struct Check {
@@ -65,8 +57,6 @@ public:
         buildGeral(e);
         buildAdiantamento(e);
         buildObservacoes(e);
-        applyOnPost(e.query(QStringLiteral("Q_LinhaProducao")));
-        applyOnPost(e.query(QStringLiteral("Q_Imprime_GTA")));
     }
 
     void plan(TF_ParametrosCompraGadoDetalhe& e, Plan& plan) override {
@@ -194,6 +184,10 @@ private:
         labelled(acerto, "Layout Relatório Acerto", layout);
 
         QGroupBox* npr = group(tab, "GroupBoxNPR", " Impressão NPR ");
+        // The chosen model must reach MODELO_NPR the moment it is clicked, not when the group
+        // is left: a radio group writes its field on every click, which is all this needs. Its
+        // post-at-once option is left off on purpose: it would post the whole parameters row,
+        // running the save's checks and writes outside the editor's save.
         auto* modelo = bound(new ui::DBRadioGroup(npr), "RadioGroupModeloNPR", "MODELO_NPR");
         modelo->setItems(
             {QStringLiteral("Modelo sem Contrato"), QStringLiteral("Modelo com Contrato")},

@@ -245,7 +245,7 @@ void LookupField::Exit() {
         return;
     }
     if (layoutInactive())
-        return; // the description is not refreshed; the focus moves on
+        return; // refused: the old description stays and the user may go on
 
     const QString table = u8(instance_.table);
     const QString key = u8(instance_.key);

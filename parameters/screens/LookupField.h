@@ -22,9 +22,10 @@ class DBEdit;
 class DBText;
 } // namespace ui
 
-// The code fields of the parameters editor: a data-aware edit bound to a column of the row, a
-// search button beside it and the description of the code. One generic routine serves every
-// such field; what differs between them is a row of the instance table (lookupInstances()).
+// Every field of the parameters editor whose value is a code from some other table comes as
+// three controls: an edit on the code column, a "..." button that opens the search dialog, and
+// a label showing the code's description column. They all share the routine below; one row of
+// lookupInstances() says what sets a field apart (its search, its lookup, its variants).
 namespace parametros::lookup {
 
 // How the search statement is made.
@@ -96,7 +97,8 @@ struct LookupInstance {
     // Hint of the search button.
     const char* buttonHint = nullptr;
 
-    // The label's objectName (the Part leaves them unnamed): "Label_" + field.
+    // The caption label has no name of its own in the window's design; it is called
+    // "Label_" + field, so the captions that change with the chart of accounts can be found.
     QString labelName() const;
 };
 

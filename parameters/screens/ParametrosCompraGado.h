@@ -18,10 +18,11 @@ class DBGrid;
 // Granting or revoking the freight surcharge right of users.
 enum TPermissaoUsuario { puIncluir, puExcluir };
 
-// The routine's screen: one line per company that has a parameters row, from which the user
-// creates, alters or deletes a company's parameters in TF_ParametrosCompraGadoDetalhe. It owns
-// the main query and the record's lifecycle around it: the defaults of a new row, the checks
-// before posting, the note texts written with each save and the display formats.
+// The window the module's entry point opens: a list of the companies that are configured, and
+// the way into TF_ParametrosCompraGadoDetalhe to add, change or remove one of them. The list's
+// query is this window's, and so is what happens around a row's life: the values a new row
+// starts with, the checks before posting, the note texts stored by each save and the display
+// formats.
 class TF_ParametrosCompraGado : public TF_EntryGrid5 {
     Q_OBJECT
 public:

@@ -6,7 +6,6 @@
 #include "parameters/screens/ParametrosCompraGado.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
-#include "platform/db/UpdateSql.h"
 #include "platform/ui/ActionGuard.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
@@ -67,17 +66,8 @@ void TF_ParametrosCompraGadoDetalhe::FormCreate() {
 }
 
 void TF_ParametrosCompraGadoDetalhe::createQueries() {
-    for (const parametros::ChildQuery& c : parametros::childQueries()) {
-        auto* q = new db::Query(this, c.name);
-        q->setSql(c.selectSql);
-        q->setCachedUpdates(true);
-        auto* update = new db::UpdateSql(this, QStringLiteral("Upd_") + c.name);
-        update->insertSql = c.insertSql;
-        update->modifySql = c.modifySql;
-        update->deleteSql = c.deleteSql;
-        q->setUpdateObject(update);
-        (new db::DataSource(this, QStringLiteral("DS_") + c.name))->setDataSet(q);
-    }
+    for (const parametros::ChildQuery& c : parametros::childQueries())
+        parametros::createChildQuery(this, c);
     for (const parametros::FixedList& l : parametros::fixedLists()) {
         if (query(l.name))
             continue;

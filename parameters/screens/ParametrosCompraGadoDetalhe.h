@@ -27,17 +27,18 @@ namespace parametros::lookup {
 class LookupField;
 }
 
-// "Detalhe dos Parâmetros": one company's parameters row, created or changed on tabs. Every
-// data control is bound to the browse screen's DS_MainTable (one row buffer); the sub-grids to
-// the editor's own queries. The window is assembled from units, one per tab group
-// (EditorUnit.h); this class holds what they share.
+// "Detalhe dos Parâmetros": the tabbed window over one company's parameters row. The row is
+// the browse screen's (its DS_MainTable feeds every field here, so both windows see one
+// buffer); the sub-grids read queries the editor owns. The window is assembled from units, one per
+// tab group (EditorUnit.h); this class holds what they share.
 class TF_ParametrosCompraGadoDetalhe : public TF_DetailGrid5 {
     Q_OBJECT
 public:
     explicit TF_ParametrosCompraGadoDetalhe(TF_ParametrosCompraGado* owner);
     ~TF_ParametrosCompraGadoDetalhe() override;
 
-    // 1 when the host uses the unified chart of accounts; read at every show.
+    // The host switch "plano_contas_unificado" (1: one shared chart of accounts), read again
+    // each time the window is shown.
     int plano_contas_unificado = 0;
     // The bank field of the reimbursement tab.
     double NewCodBanco = 0;

@@ -44,10 +44,10 @@ class EditorValidacao {
 public:
     virtual ~EditorValidacao() = default;
 
-    // The editor's plano_contas_unificado: 1 when the host uses the unified chart of accounts.
+    // The editor's plano_contas_unificado (1: accounts come from the single, shared chart).
     virtual int planoContasUnificado() const = 0;
-    // Whether the control can take the focus now: it is on the page that is showing, visible
-    // and enabled. A control that does not exist cannot.
+    // Whether giving the control the focus would work right now (its page is the current one,
+    // and it is shown and enabled). False for a name the window does not have.
     virtual bool canTakeFocus(const QString& control) const = 0;
     // Posts the TFSA sub-grid's row (Q_TFSA) when it is in edit or insert state; its own
     // checks may throw, which ends the save.

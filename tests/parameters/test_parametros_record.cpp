@@ -133,7 +133,7 @@ TEST(ParametrosModify, SetsEveryColumnButInsertOnlyAndReadOnlyKeyedByTheOldCompa
     }
     EXPECT_EQ(set.size(), 244);
     EXPECT_EQ(QSet<QString>(set.begin(), set.end()).size(), 244);
-    // Changing the company of an existing row moves it.
+    // The company itself is among the columns set, so an altered company code moves the row.
     EXPECT_TRUE(set.contains("CODIGO_EMPRESA"));
     for (const QString& c : kInsertOnly + kReadOnly)
         EXPECT_FALSE(upper(set).contains(c)) << c.toStdString();

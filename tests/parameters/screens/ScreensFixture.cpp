@@ -60,3 +60,18 @@ void ScreensDb::withEditor(QObject* button,
     });
     browse().B_NovoClick(button);
 }
+
+QVariantMap ScreensDb::companyValues(int company) {
+    locate(company);
+    QVariantMap values;
+    for (const auto& f : row().fields())
+        values.insert(f->fieldName().toUpper(), f->value());
+    return values;
+}
+
+void ScreensDb::fillLike(const QVariantMap& model) {
+    for (auto it = model.begin(); it != model.end(); ++it)
+        if (it.key() != QLatin1String("CODIGO_EMPRESA") &&
+            it.key() != QLatin1String("RAZAO_SOCIAL"))
+            field(it.key()).setValue(it.value());
+}

@@ -43,6 +43,10 @@ protected:
                     const std::function<void(TF_ParametrosCompraGadoDetalhe&)>& step);
     db::Query& row() { return *browse().MainTable; }
     db::Field& field(const QString& name) { return row().fieldByName(name); }
+    // A listed company's row as the browse screen reads it, by upper-case column name.
+    QVariantMap companyValues(int company);
+    // Fills the row being edited with a model row's values (a valid row), all but the company.
+    void fillLike(const QVariantMap& model);
 
     QString url;
     std::unique_ptr<db::Connection> conn;

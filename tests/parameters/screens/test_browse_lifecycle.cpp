@@ -19,26 +19,11 @@ QString u8(const char* s) {
     return QString::fromUtf8(s);
 }
 
-// A new company filled like a model row (company 1), all but the company itself.
-void copyCompanyOne(db::Query& row, const QVariantMap& one) {
-    for (auto it = one.begin(); it != one.end(); ++it)
-        if (it.key() != QLatin1String("CODIGO_EMPRESA") &&
-            it.key() != QLatin1String("RAZAO_SOCIAL"))
-            row.fieldByName(it.key()).setValue(it.value());
-}
-
 } // namespace
 
 class BrowseLifecycle : public ScreensDb {
 protected:
-    // The main query's row of company 1, as the screen reads it.
-    QVariantMap companyOne() {
-        locate(1);
-        QVariantMap values;
-        for (const auto& f : row().fields())
-            values.insert(f->fieldName().toUpper(), f->value());
-        return values;
-    }
+    QVariantMap companyOne() { return companyValues(1); }
 };
 
 TEST_F(BrowseLifecycle, ListsTheCompaniesThatHaveParameters) {
@@ -110,7 +95,7 @@ TEST_F(BrowseLifecycle, NewRowStartsWithItsDefaultsAndNothingElse) {
 TEST_F(BrowseLifecycle, NewCompanyIsSavedWithItsNotes) {
     const QVariantMap one = companyOne();
     withEditor(browse().B_Novo, [&](TF_ParametrosCompraGadoDetalhe& editor) {
-        copyCompanyOne(row(), one);
+        fillLike(one);
         field("CODIGO_EMPRESA").setValue(3);
         editor.lookup("DBEdit1")->Exit();
         editor.findChild<QPlainTextEdit*>("mmDadosFolha")->setPlainText("Folha\nsegunda linha");
@@ -174,7 +159,7 @@ TEST_F(BrowseLifecycle, SaveThatFailsAfterTheRowIsAppliedLeavesNothingBehind) {
 TEST_F(BrowseLifecycle, ASecondRowForTheSameCompanyIsRefusedByTheHost) {
     const QVariantMap one = companyOne();
     withEditor(browse().B_Novo, [&](TF_ParametrosCompraGadoDetalhe& editor) {
-        copyCompanyOne(row(), one);
+        fillLike(one);
         field("CODIGO_EMPRESA").setValue(2);
         editor.findChild<QPlainTextEdit*>("mmDadosFolha")->setPlainText("outra nota");
         editor.B_Grava->click();
