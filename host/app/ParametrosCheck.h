@@ -105,7 +105,7 @@ private:
     bool allRules_;
     QObject owner_;
     parametros::validacao::ConsultasValidacao queries_;
-    std::optional<EditorDeVerificacao> editor_;
+    EditorDeVerificacao editor_;
     MessageLog messages_;
 };
 

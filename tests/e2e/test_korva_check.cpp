@@ -289,8 +289,9 @@ TEST(KorvaCheckArguments, Answers) {
         EXPECT_EQ(r.exitCode, c.exitCode) << what;
         EXPECT_TRUE(r.out.contains(c.stdoutHas)) << what << ": " << r.out.toStdString();
         EXPECT_TRUE(r.err.contains(c.stderrHas)) << what << ": " << r.err.toStdString();
-        if (c.exitCode == 2 && !c.arguments.contains("--db"))
+        if (c.exitCode == 2 && !c.arguments.contains("--db")) {
             EXPECT_TRUE(r.err.contains("korva-check --help")) << what;
+        }
     }
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
