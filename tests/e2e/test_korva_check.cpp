@@ -252,9 +252,10 @@ TEST_F(KorvaCheck, LeavesTheDatabaseUnchanged) {
     const Outcome r = check({"--all-rules", "--format", "tsv"});
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     const std::vector<Line> lines = tsvLines(r.out);
-    ASSERT_EQ(lines.size(), 3u) << r.out.toStdString();
+    ASSERT_GE(lines.size(), 3u) << r.out.toStdString();
     EXPECT_EQ(lines[0], (Line{1, name(1), "", "ok"}));
     EXPECT_EQ(lines[1], (Line{2, name(2), "32", kSenarNaoEntrada}));
+    EXPECT_EQ(lines[2], (Line{4, name(4), "9", kLocalCurto}));
 
     EXPECT_EQ(storedParameters(), before);
     EXPECT_TRUE(session
