@@ -13,6 +13,7 @@
 #include "host/app/CheckReport.h"
 #include "host/app/ConsoleCommon.h"
 #include "host/app/ParametrosCheck.h"
+#include "host/app/ReadOnlySession.h"
 #include "host/db/HostDatabase.h"
 #include "module/DbRoutines.h"
 #include "platform/db/Connection.h"
@@ -30,30 +31,6 @@ namespace {
 constexpr int kUsageOrDatabaseError = 2;
 // Rows above which a run at a terminal shows how far it has come.
 constexpr int kProgressAbove = 1000;
-
-// The engine refuses any write on this session from now on.
-void refuseWrites(db::Connection& conn) {
-    conn.execNative(conn.engine() == db::Engine::SQLite
-                        ? QStringLiteral("PRAGMA query_only = ON")
-                        : QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
-}
-
-// One transaction around the run, rolled back however the run ends.
-class RolledBack {
-public:
-    explicit RolledBack(db::Database& database) : database_(database) {
-        database_.startTransaction();
-    }
-    ~RolledBack() {
-        if (database_.inTransaction())
-            database_.rollback();
-    }
-    RolledBack(const RolledBack&) = delete;
-    RolledBack& operator=(const RolledBack&) = delete;
-
-private:
-    db::Database& database_;
-};
 
 // "checked / total" rewritten in place on standard error, when it is a terminal and the run is
 // long; nothing otherwise.
@@ -105,7 +82,7 @@ int check(const CheckOptions& o, const QString& url, QTextStream& out, QTextStre
     database.adopt(conn.get());
     std::vector<korvacheck::CompanyResult> results;
     {
-        RolledBack transaction(database);
+        RolledBackTransaction transaction(database);
         korvacheck::ParametrosCheck checks(o.allRules);
         results = checks.run(o.company, progressLine(err, o.company.has_value()));
         if (o.company && results.empty()) {
