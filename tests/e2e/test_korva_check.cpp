@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "tests/support/TestDb.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -264,10 +265,13 @@ TEST_F(KorvaCheck, LeavesTheDatabaseUnchanged) {
                     .isNull());
 }
 
-// Arguments it cannot use, the help, and a database file that does not exist (never created).
+// Arguments it cannot use, the help, a database file that does not exist (never created), one
+// that is not a host database, and a server that cannot be reached.
 TEST(KorvaCheckArguments, Answers) {
     QTemporaryDir dir;
     const QString missing = dir.filePath("nao-existe.sqlite");
+    const QString empty = dir.filePath("vazio.sqlite");
+    QFile(empty).open(QIODevice::WriteOnly);
     struct Case {
         QStringList arguments;
         int exitCode;
@@ -283,6 +287,8 @@ TEST(KorvaCheckArguments, Answers) {
         {{"--icms"}, 2, "", "--icms ainda não está disponível"},
         {{"--bogus"}, 2, "", "opção desconhecida: --bogus"},
         {{"--db", missing}, 2, "", "o banco " + missing + " não existe"},
+        {{"--db", empty}, 2, "", empty + " não é um banco do host"},
+        {{"--db", "postgresql://ninguem@127.0.0.1:1/nada"}, 2, "", "korva-check: Cannot open"},
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.arguments);
