@@ -7,6 +7,7 @@
 // A failing statement or database goes to standard error with exit status 1; arguments that
 // cannot be used, with the short usage, with exit status 2.
 
+#include "host/app/ConsoleCommon.h"
 #include "host/app/SqlOptions.h"
 #include "host/db/HostDatabase.h"
 #include "host/db/HostProfile.h"
@@ -64,11 +65,7 @@ QString formatValue(const QVariant& v) {
     default:
         text = v.toString();
     }
-    // One row per line, one value per column.
-    return text.replace('\\', QLatin1String("\\\\"))
-        .replace('\t', QLatin1String("\\t"))
-        .replace('\n', QLatin1String("\\n"))
-        .replace('\r', QLatin1String("\\r"));
+    return tsvCell(text);
 }
 
 void run(db::Connection& conn, const QString& sql, const QVariantMap& params, QTextStream& out) {
@@ -99,13 +96,6 @@ void run(db::Connection& conn, const QString& sql, const QVariantMap& params, QT
     out.flush();
 }
 
-// The file behind a SQLite URL ("sqlite:" prefix optional); empty for a server URL.
-QString sqliteFile(const QString& url) {
-    if (url.contains(QLatin1String("://")) || url == QLatin1String(":memory:"))
-        return {};
-    return url.startsWith(QLatin1String("sqlite:")) ? url.mid(7) : url;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -128,7 +118,7 @@ int main(int argc, char** argv) {
             QDir().mkpath(QFileInfo(o.url).absolutePath());
             o.init = true;
         }
-    } else if (const QString path = sqliteFile(o.url);
+    } else if (const QString path = sqliteFilePath(o.url);
                !path.isEmpty() && !o.init && !QFileInfo::exists(path)) {
         // Opening would leave an empty file behind a mistyped path.
         QTextStream(stderr) << "korva-sql: o banco " << path

@@ -1,0 +1,108 @@
+#include "host/app/CheckOptions.h"
+
+namespace {
+
+std::optional<CheckFormat> formatNamed(const QString& name) {
+    if (name == QLatin1String("text"))
+        return CheckFormat::Text;
+    if (name == QLatin1String("tsv"))
+        return CheckFormat::Tsv;
+    if (name == QLatin1String("json"))
+        return CheckFormat::Json;
+    return std::nullopt;
+}
+
+bool takesValue(const QString& option) {
+    return option == QLatin1String("--db") || option == QLatin1String("--company") ||
+           option == QLatin1String("--format");
+}
+
+// Applies one option with its value; the problem when the value cannot be used.
+QString applyValue(const QString& option, const QString& value, CheckOptions& o) {
+    if (option == QLatin1String("--db")) {
+        o.url = value;
+        return {};
+    }
+    if (option == QLatin1String("--company")) {
+        bool ok = false;
+        const qint64 code = value.toLongLong(&ok);
+        if (!ok || code <= 0)
+            return QStringLiteral("--company espera o código de uma empresa (um número maior "
+                                  "que zero), não \"%1\"")
+                .arg(value);
+        o.company = code;
+        return {};
+    }
+    const std::optional<CheckFormat> format = formatNamed(value);
+    if (!format)
+        return QStringLiteral("--format espera text, tsv ou json, não \"%1\"").arg(value);
+    o.format = *format;
+    return {};
+}
+
+} // namespace
+
+CheckArguments parseCheckArguments(const QStringList& args) {
+    CheckArguments result;
+    CheckOptions o;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
+            result.help = true;
+            return result;
+        }
+        if (takesValue(a)) {
+            if (i + 1 >= args.size()) {
+                result.problem = QStringLiteral("%1 precisa de um valor").arg(a);
+                return result;
+            }
+            result.problem = applyValue(a, args[++i], o);
+            if (!result.problem.isEmpty())
+                return result;
+        } else if (a == QLatin1String("--all-rules")) {
+            o.allRules = true;
+        } else if (a == QLatin1String("--icms")) {
+            result.problem = QStringLiteral(
+                "--icms ainda não está disponível: a verificação dos itens de ICMS não existe "
+                "nesta versão");
+            return result;
+        } else {
+            result.problem = a.startsWith('-') ? QStringLiteral("opção desconhecida: %1").arg(a)
+                                               : QStringLiteral("argumento inesperado: %1").arg(a);
+            return result;
+        }
+    }
+    result.options = o;
+    return result;
+}
+
+QString checkShortUsage() {
+    return QStringLiteral(
+        "uso: korva-check [--db URL] [--company N] [--format text|tsv|json] [--all-rules]\n"
+        "     korva-check --help mostra as opções e os formatos\n");
+}
+
+QString checkUsage(const QString& defaultDatabase) {
+    return QStringLiteral(
+               "uso: korva-check [--db URL] [--company N] [--format text|tsv|json] "
+               "[--all-rules]\n"
+               "\n"
+               "Passa os parâmetros de compra de gado gravados pelas regras da gravação e\n"
+               "mostra, por empresa, a primeira regra que recusa o registro, ou \"ok\".\n"
+               "Só lê o banco: nada do que as regras calculam é gravado.\n"
+               "\n"
+               "  --db URL       arquivo SQLite ou postgresql://usuario@servidor:porta/banco\n"
+               "                 (padrão: %1)\n"
+               "  --company N    só a empresa N\n"
+               "  --format F     text (padrão): empresa, nome e resultado alinhados;\n"
+               "                 tsv: empresa, nome, regra e mensagem separados por tabulação,\n"
+               "                 cabeçalho primeiro; json: uma lista de empresas com suas falhas\n"
+               "  --all-rules    todas as regras que recusam cada registro, não só a primeira\n"
+               "                 (uma regra que depende do que uma falha anterior limpou\n"
+               "                 encerra o registro, como na gravação)\n"
+               "  -h, --help     mostra este texto\n"
+               "\n"
+               "Saída 0 quando todos os registros passam, 1 quando algum é recusado, 2 quando os\n"
+               "argumentos estão errados, a empresa não tem parâmetros ou o banco falhou.\n")
+        .arg(defaultDatabase);
+}
