@@ -59,7 +59,7 @@ void addFis(Catalog& c) {
         s, "empresa",
         {I(6, "codigo_empresa").required(), T(100, "razao_social"), T(60, "nome_fantasia"),
          T(18, "cnpj"), T(20, "inscricao_estadual"), T(60, "cidade"), T(2, "uf"),
-         T(2, "ramo_atividade"), PIC("logotipo"), I(6, "id_pais"), I(1, "deduz_icms_pis").def("0"),
+         T(10, "ramo_atividade"), PIC("logotipo"), I(6, "id_pais"), I(1, "deduz_icms_pis").def("0"),
          I(1, "deduz_icms_cofins").def("0"), I(1, "deduz_fecp_base_pis").def("0"),
          I(1, "deduz_fecp_base_cofins").def("0"), I(1, "ativa").def("1")},
         {"codigo_empresa"}));
@@ -699,8 +699,12 @@ void addVen(Catalog& c) {
         D(15, 4, "aliquota_desoneracao_beneficio").def("0"),
     };
     item.front().required();
-    c.tables.push_back(
-        table(s, "item_grupo_icms", std::move(item), {"sequencial_item_grupo_icms"}));
+    Table items = table(s, "item_grupo_icms", std::move(item), {"sequencial_item_grupo_icms"});
+    // A group's items in the order its editor lists them, read from the first row on without
+    // sorting the whole group.
+    items.indexes.push_back({"sequencial_grupo_icms", "destino", "sequencial_categoria_pedido",
+                             "codigo_natureza_operacao", "codigo_situacao_tributaria"});
+    c.tables.push_back(std::move(items));
     c.tables.push_back(
         table(s, "item_grupo_icms_imposto",
               {I(10, "id_item_grupo_icms_imposto").required(), I(10, "sequencial_item_grupo_icms"),

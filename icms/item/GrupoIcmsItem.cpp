@@ -327,6 +327,7 @@ void TF_Grupo_Icms_Item::buildPanels() {
     pnlObservacao->setObjectName(QStringLiteral("pnlObservacao"));
     auto* obs = new QGridLayout(pnlObservacao);
     obs->setContentsMargins(8, 0, 8, 0);
+    obs->setVerticalSpacing(0);
     obs->addWidget(new QLabel(QStringLiteral("Observação"), pnlObservacao), 0, 0);
     DBMemo1 = new ui::DBMemo(pnlObservacao);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
@@ -388,6 +389,8 @@ void TF_Grupo_Icms_Item::buildTabs() {
 void TF_Grupo_Icms_Item::buildGeral() {
     db::DataSource* source = owner_->DS_Item_Grupo_Icms;
     auto* grid = new QGridLayout(TabSheet1);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(2);
     const auto edit = [&](QWidget* parent, const char* name, const char* column) {
         auto* e = new DBEdit(parent);
         e->setObjectName(QString::fromLatin1(name));
@@ -411,19 +414,16 @@ void TF_Grupo_Icms_Item::buildGeral() {
         return l;
     };
 
-    // Left column: reduction, the tax-substitution parameters, the monophasic fields.
+    // First column: the reduction and the tax-substitution parameters.
     lblReducao = label(TabSheet1, "lblReducao", "Redução");
     DBEdit6 = edit(TabSheet1, "DBEdit6", "REDUCAO");
     grid->addWidget(lblReducao, 0, 0);
     grid->addWidget(DBEdit6, 0, 1);
-    AdrockDBCheckBox4 = box(TabSheet1, "AdrockDBCheckBox4", "Regime RCMS - Decreto 49113",
-                            "REGIME_RICMS_DECRETO_49113");
-    grid->addWidget(AdrockDBCheckBox4, 0, 2, 1, 2);
-
     gbSubstituicaoTributaria =
         new QGroupBox(QStringLiteral("Parâmetros Substituição Tributária"), TabSheet1);
     gbSubstituicaoTributaria->setObjectName(QStringLiteral("gbSubstituicaoTributaria"));
     auto* st = new QGridLayout(gbSubstituicaoTributaria);
+    st->setVerticalSpacing(2);
     DBEdit7 = edit(gbSubstituicaoTributaria, "DBEdit7", "MARGEM_LUCRO");
     DBEdit8 = edit(gbSubstituicaoTributaria, "DBEdit8", "REDUCAO_SUBSTITUICAO");
     DBEdit9 = edit(gbSubstituicaoTributaria, "DBEdit9", "ANULACAO_PROPORCIONAL");
@@ -440,20 +440,12 @@ void TF_Grupo_Icms_Item::buildGeral() {
     cxCalculaICMSRetido = box(gbSubstituicaoTributaria, "cxCalculaICMSRetido",
                               "Calcula ICMS ST Retido Anteriormente", "CALCULA_ICMSST_RETIDO_ANT");
     st->addWidget(cxCalculaICMSRetido, row, 0, 1, 2);
-    grid->addWidget(gbSubstituicaoTributaria, 1, 0, 5, 2);
+    grid->addWidget(gbSubstituicaoTributaria, 1, 0, 6, 2);
 
-    lblMotivoReducao = label(TabSheet1, "lblMotivoReducao", "Motivo Redução ad rem");
-    RdG_MotivoReducao = new ui::DBRadioGroup(TabSheet1);
-    RdG_MotivoReducao->setObjectName(QStringLiteral("RdG_MotivoReducao"));
-    RdG_MotivoReducao->setItems(
-        {QStringLiteral("Transporte Coletivo de Passageiros"), QStringLiteral("Outros")},
-        {QStringLiteral("1"), QStringLiteral("9")});
-    RdG_MotivoReducao->setDataSource(source);
-    RdG_MotivoReducao->setDataField(QStringLiteral("MOTREDADREM"));
-    grid->addWidget(lblMotivoReducao, 6, 0);
-    grid->addWidget(RdG_MotivoReducao, 7, 0, 2, 2);
-
-    // Right column: the exempt-ICMS discount, IPI, deferral, Fundeinfra, PIS/COFINS exception.
+    // Second column: the regime, the exempt-ICMS discount, IPI, deferral and Fundeinfra.
+    AdrockDBCheckBox4 = box(TabSheet1, "AdrockDBCheckBox4", "Regime RCMS - Decreto 49113",
+                            "REGIME_RICMS_DECRETO_49113");
+    grid->addWidget(AdrockDBCheckBox4, 0, 2, 1, 2);
     dbcheckDescontaIcmsIsento = box(TabSheet1, "dbcheckDescontaIcmsIsento",
                                     "Descontar Valor ICMS Isento ", "DESCONTA_ICMS_ISENTO");
     DBEdit22 = edit(TabSheet1, "DBEdit22", "ALIQUOTA_DESCONTO_ICMS_ISENTO");
@@ -469,26 +461,38 @@ void TF_Grupo_Icms_Item::buildGeral() {
     grid->addWidget(label(TabSheet1, nullptr, "Fundeinfra"), 5, 2);
     grid->addWidget(dbeFundeinfra, 5, 3);
 
+    // Third column: the monophasic fields, then the PIS/COFINS base exception.
+    lblMotivoReducao = label(TabSheet1, "lblMotivoReducao", "Motivo Redução ad rem");
+    RdG_MotivoReducao = new ui::DBRadioGroup(TabSheet1);
+    RdG_MotivoReducao->setObjectName(QStringLiteral("RdG_MotivoReducao"));
+    RdG_MotivoReducao->setItems(
+        {QStringLiteral("Transporte Coletivo de Passageiros"), QStringLiteral("Outros")},
+        {QStringLiteral("1"), QStringLiteral("9")});
+    RdG_MotivoReducao->setColumns(2);
+    RdG_MotivoReducao->setDataSource(source);
+    RdG_MotivoReducao->setDataField(QStringLiteral("MOTREDADREM"));
+    grid->addWidget(lblMotivoReducao, 0, 4, 1, 3);
+    grid->addWidget(RdG_MotivoReducao, 1, 4, 1, 3);
     lblAdRemRetido =
         label(TabSheet1, "lblAdRemRetido", "Alíquota ad rem ICMS Retido anteriormente");
     Edt_AliquotaIcmsRetido = edit(TabSheet1, "Edt_AliquotaIcmsRetido", "ADREMICMSRET");
     lblAdRemRetidoUnidade = label(TabSheet1, "lblAdRemRetidoUnidade", "%");
-    grid->addWidget(lblAdRemRetido, 6, 2);
-    grid->addWidget(Edt_AliquotaIcmsRetido, 6, 3);
-    grid->addWidget(lblAdRemRetidoUnidade, 6, 4);
+    grid->addWidget(lblAdRemRetido, 2, 4);
+    grid->addWidget(Edt_AliquotaIcmsRetido, 2, 5);
+    grid->addWidget(lblAdRemRetidoUnidade, 2, 6);
     Edt_AliquotaIcmsRetencao = edit(TabSheet1, "Edt_AliquotaIcmsRetencao", "ADREMICMSRETEN");
     Edt_AliquotaIcmsRetencao->setVisible(false);
     lblPercentualDestino = label(TabSheet1, "lblPercentualDestino", "Percentual Destino");
     Edt_AliquotaDestino = edit(TabSheet1, "Edt_AliquotaDestino", "ALIQUOTA_DESTINO");
     lblPercentualDestinoUnidade = label(TabSheet1, "lblPercentualDestinoUnidade", "%");
-    grid->addWidget(lblPercentualDestino, 7, 2);
-    grid->addWidget(Edt_AliquotaDestino, 7, 3);
-    grid->addWidget(lblPercentualDestinoUnidade, 7, 4);
+    grid->addWidget(lblPercentualDestino, 3, 4);
+    grid->addWidget(Edt_AliquotaDestino, 3, 5);
+    grid->addWidget(lblPercentualDestinoUnidade, 3, 6);
 
     DBCB_POSSUI_EXCECAO_BASE_PIS_COFINS =
         box(TabSheet1, "DBCB_POSSUI_EXCECAO_BASE_PIS_COFINS",
             "Possui exceção para a Base de Cálculo PIS / COFINS", "POSSUI_EXCECAO_BASE_PIS_COFINS");
-    grid->addWidget(DBCB_POSSUI_EXCECAO_BASE_PIS_COFINS, 8, 2, 1, 3);
+    grid->addWidget(DBCB_POSSUI_EXCECAO_BASE_PIS_COFINS, 4, 4, 1, 3);
     struct Deducao {
         DBCheckBox** box;
         const char* name;
@@ -505,13 +509,13 @@ void TF_Grupo_Icms_Item::buildGeral() {
         {&DBCB_DEDUZ_FECP_BASE_COFINS, "DBCB_DEDUZ_FECP_BASE_COFINS",
          "Deduz FECP da Base de Cálculo do Cofins", "DEDUZ_FECP_BASE_COFINS"},
     };
-    row = 9;
+    row = 5;
     for (const Deducao& d : deducoes) {
         *d.box = box(TabSheet1, d.name, d.caption, d.column);
-        grid->addWidget(*d.box, row++, 2, 1, 3);
+        grid->addWidget(*d.box, row++, 4, 1, 3);
     }
     grid->setRowStretch(row, 1);
-    grid->setColumnStretch(5, 1);
+    grid->setColumnStretch(7, 1);
 }
 
 void TF_Grupo_Icms_Item::connectHandlers() {
@@ -646,6 +650,9 @@ void TF_Grupo_Icms_Item::planShow() {
         lblInciso->setVisible(rubro);
         DBEditInciso->setVisible(rubro);
         DBEditInciso->setEnabled(rubro);
+        // The window's minimum follows what is shown now, before its height is set.
+        ClientArea->layout()->activate();
+        layout()->activate();
         resize(width(), rubro ? kWindowHeight - PageControl1->height() : kWindowHeight);
     });
     p.add(14, [this] {
