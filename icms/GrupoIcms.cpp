@@ -65,12 +65,13 @@ TF_Grupo_Icms::TF_Grupo_Icms(QWidget* parent) : TF_EntryGrid2(parent) {
     resize(560, 420);
 
     // One group editor for the screen's whole life.
-    F_Grupo_Icms_Detalhe = new TF_Grupo_Icms_Detalhe(this);
+    detalhe_ = new TF_Grupo_Icms_Detalhe(this);
+    F_Grupo_Icms_Detalhe = detalhe_;
 }
 
 TF_Grupo_Icms::~TF_Grupo_Icms() {
     Q_Grupo_Icms->events.beforePost = nullptr;
-    delete F_Grupo_Icms_Detalhe.data();
+    delete detalhe_;
 }
 
 void TF_Grupo_Icms::FormShow(QObject* sender) {
@@ -84,17 +85,17 @@ void TF_Grupo_Icms::FormShow(QObject* sender) {
 }
 
 void TF_Grupo_Icms::B_NovoClick() {
-    F_Grupo_Icms_Detalhe->NovoRegistro(Q_Grupo_Icms);
+    detalhe_->NovoRegistro(Q_Grupo_Icms);
 }
 
 void TF_Grupo_Icms::B_AlteraClick() {
     TF_EntryGrid2::B_AlteraClick();
-    F_Grupo_Icms_Detalhe->AlteraRegistro(Q_Grupo_Icms);
+    detalhe_->AlteraRegistro(Q_Grupo_Icms);
 }
 
 void TF_Grupo_Icms::B_ExcluiClick() {
     TF_EntryGrid2::B_ExcluiClick();
-    F_Grupo_Icms_Detalhe->ExcluiRegistro(Q_Grupo_Icms);
+    detalhe_->ExcluiRegistro(Q_Grupo_Icms);
 }
 
 void TF_Grupo_Icms::B_PrintClick() {

@@ -29,6 +29,9 @@ public:
     db::UpdateSql* Upd_Grupo_Icms = nullptr;
     ui::DBGrid* DBGrid1 = nullptr;
 
+    // The screen's one group editor.
+    TF_Grupo_Icms_Detalhe* detalhe() const { return detalhe_; }
+
     void B_NovoClick() override;
     void B_AlteraClick() override;
     void B_ExcluiClick() override;
@@ -40,6 +43,9 @@ public:
 
 protected:
     void FormShow(QObject* sender) override;
+
+private:
+    TF_Grupo_Icms_Detalhe* detalhe_ = nullptr;
 };
 
 // The module-wide references to the ICMS group windows while they exist.

@@ -49,9 +49,6 @@ QPushButton* sideButton(QWidget* parent, const char* name, const char* caption) 
     return b;
 }
 
-// The item check's view of the item editor window, when one is open.
-class ItemEditorNenhum : public icms::validacao::ItemEditorSemJanela {};
-
 } // namespace
 
 TF_Grupo_Icms_Detalhe::CopiarFactory& TF_Grupo_Icms_Detalhe::copiarFactory() {
@@ -218,10 +215,15 @@ void TF_Grupo_Icms_Detalhe::gravaGrupoNovo() {
 
 void TF_Grupo_Icms_Detalhe::comEditorItem(const std::function<void(TF_Grupo_Icms_Item&)>& open) {
     std::unique_ptr<TF_Grupo_Icms_Item> editor(new TF_Grupo_Icms_Item(this));
+    itemEditor_ = editor.get();
     F_Grupo_Icms_Item = editor.get();
     struct Release {
-        ~Release() { F_Grupo_Icms_Item = nullptr; }
-    } release;
+        QPointer<TF_Grupo_Icms_Item>& own;
+        ~Release() {
+            own = nullptr;
+            F_Grupo_Icms_Item = nullptr;
+        }
+    } release{itemEditor_};
     open(*editor);
 }
 
@@ -301,12 +303,12 @@ void TF_Grupo_Icms_Detalhe::Q_Item_Grupo_IcmsBeforePost() {
     const Configuracao config{plano_contas_unificado, utiliza_credito_presumido,
                               utiliza_ICMS_ST_antecipado};
     ItemRowDataSet row(*Q_Item_Grupo_Icms);
-    if (F_Grupo_Icms_Item) {
-        validaItem(row, F_Grupo_Icms_Item->validacao(), config);
+    if (itemEditor_) {
+        validaItem(row, itemEditor_->validacao(), config);
         return;
     }
     // A post without the item editor open: the checks still run, with no box of the editor
     // enabled and nowhere to move the focus.
-    ItemEditorNenhum headless;
+    ItemEditorSemJanela headless;
     validaItem(row, headless, config);
 }

@@ -98,6 +98,8 @@ private:
     qint64 sequencialGrupo() const;
 
     TF_Grupo_Icms* owner_;
+    // The item editor while this editor has one open.
+    QPointer<TF_Grupo_Icms_Item> itemEditor_;
 };
 
 // The item editor while one is open, and the copy dialog while it runs.
