@@ -116,9 +116,10 @@ void openGroupEditor(benchmark::State& state, db::Engine engine, int size) {
     state.counters["rows_shown"] = double(rows);
 }
 
-// The item editor opened on the first item of the 1 000-item group, up to the end of its show
-// handler; the group editor is already open.
-void openItemEditor(benchmark::State& state, db::Engine engine) {
+// The item editor opened on the first item of a group, up to the end of its show handler; the
+// group editor is already open. Its statements run while the item list is still being read, so
+// the session reads the rest of the list first: that part grows with the group.
+void openItemEditor(benchmark::State& state, db::Engine engine, int size) {
     Fixture* f = fixtureFor(engine);
     if (!f) {
         state.SkipWithError("KORVA_TEST_PG_URL not set");
@@ -129,7 +130,7 @@ void openItemEditor(benchmark::State& state, db::Engine engine) {
     TF_PesquisaGlobal search;
     TF_Grupo_Icms browse;
     browse.show();
-    if (!locate(*browse.Q_Grupo_Icms, f->groupOfSize[1000])) {
+    if (!locate(*browse.Q_Grupo_Icms, f->groupOfSize[size])) {
         state.SkipWithError("group not listed");
         return;
     }
@@ -144,6 +145,9 @@ void openItemEditor(benchmark::State& state, db::Engine engine) {
                 statements = f->session->statementCount() - start;
                 state.PauseTiming();
             });
+            // The show handler fills in values the generated items leave empty (the final
+            // consumer's reduction), so closing asks whether to save: no.
+            messages.answer(ui::mrNo);
             state.ResumeTiming();
             editor.b_modifica->click();
             runner.shown.removeLast();
@@ -151,8 +155,11 @@ void openItemEditor(benchmark::State& state, db::Engine engine) {
         }
     });
     F_Grupo_Icms_Detalhe->AlteraRegistro(browse.Q_Grupo_Icms);
-    if (!messages.shown.isEmpty())
-        state.SkipWithError(messages.last().text.toStdString().c_str());
+    for (const ui::MessageRequest& m : messages.shown)
+        if (m.text != QLatin1String("Dados alterados. Deseja gravar o registro?")) {
+            state.SkipWithError(m.text.toStdString().c_str());
+            break;
+        }
     state.counters["statements"] = double(statements);
 }
 
@@ -198,9 +205,12 @@ int main(int argc, char** argv) {
             pairs.push_back({"group_editor_first_rows/" + s + "/" + n + "/real_time",
                              "item_list_first_row_baseline/" + s + "/" + n + "/real_time"});
         }
-        benchmark::RegisterBenchmark(("item_editor_open/" + n).c_str(), openItemEditor, e.engine)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        for (int size : {1000, 100000})
+            benchmark::RegisterBenchmark(
+                ("item_editor_open/" + std::to_string(size) + "/" + n).c_str(), openItemEditor,
+                e.engine, size)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter(pairs);

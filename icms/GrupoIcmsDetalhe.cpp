@@ -18,6 +18,7 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -175,10 +176,18 @@ void TF_Grupo_Icms_Detalhe::buildLayout() {
 void TF_Grupo_Icms_Detalhe::FormShow(QObject* sender) {
     FirstTabField = DBEdit1;
     TF_DetailGrid2::FormShow(sender);
-    ReabreItens();
     plano_contas_unificado = configuracao("plano_contas_unificado");
     utiliza_credito_presumido = configuracao("utiliza_credito_presumido");
     utiliza_ICMS_ST_antecipado = configuracao("UTILIZA_ICMS_ST_ANTECIPADO");
+    // The item list opens last: a statement run while a list is being read makes the session
+    // read the rest of it first, which on a large group would hold up the window.
+    ReabreItens();
+}
+
+void TF_Grupo_Icms_Detalhe::closeEvent(QCloseEvent* e) {
+    TF_DetailGrid2::closeEvent(e);
+    if (e->isAccepted() && !editing(Q_Item_Grupo_Icms))
+        Q_Item_Grupo_Icms->close();
 }
 
 qint64 TF_Grupo_Icms_Detalhe::sequencialGrupo() const {

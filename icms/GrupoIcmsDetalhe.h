@@ -86,6 +86,9 @@ public:
 
 protected:
     void FormShow(QObject* sender) override;
+    // Once the window may close, the item list goes too: it is read again at the next show,
+    // and a list left half read would be read to its end by the next statement of the session.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildLayout();
