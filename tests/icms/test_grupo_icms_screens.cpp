@@ -71,6 +71,8 @@ TEST_F(GrupoIcmsScreens, BrowseListsTheGroupsAndKeepsOneEditorForItsLife) {
     });
     withGroupEditor(false, [editor](TF_Grupo_Icms_Detalhe& g) { EXPECT_EQ(&g, editor); });
     EXPECT_EQ(runner.shown.size(), 2);
+    // The item list is let go with the window (it is read again at the next show).
+    EXPECT_FALSE(editor->Q_Item_Grupo_Icms->isOpen());
 
     // The editor goes with the screen.
     QPointer<TF_Grupo_Icms_Detalhe> watch = editor;
