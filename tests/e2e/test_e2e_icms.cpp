@@ -48,8 +48,11 @@ HostRun runHostWithScript(const QString& url, const QStringList& script, const Q
 
 TEST(E2eIcms, NewGroupAndItsFirstItemFromTheParametersEditor) {
     const QString url = testdb::freshHostUrl();
+    auto before = db::Connection::open(url);
     const int parametersBefore =
-        db::Connection::open(url)->scalar("SELECT COUNT(*) FROM KORVA_PEC.PARAMETROS").toInt();
+        before->scalar("SELECT COUNT(*) FROM KORVA_PEC.PARAMETROS").toInt();
+    const int groupsBefore = before->scalar("SELECT COUNT(*) FROM KORVA_VEN.GRUPO_ICMS").toInt();
+    before.reset();
     QTemporaryDir dir;
     const QStringList script = {
         "wait|F_ParametrosCompraGado",
@@ -94,10 +97,10 @@ TEST(E2eIcms, NewGroupAndItsFirstItemFromTheParametersEditor) {
     EXPECT_TRUE(log.contains("DBTextSituacao=Tributada integralmente"))
         << log.join('\n').toStdString();
     EXPECT_TRUE(log.contains("DBTextCategoria=Venda de Carne Bovina"));
-    const int groupsBefore = int(log.indexOf("DBGrid1.rows=3"));
-    EXPECT_GE(groupsBefore, 0) << "the demo's three groups are listed";
-    EXPECT_TRUE(log.contains("DBGrid1.rows=1")) << "the item list shows the new item";
-    EXPECT_TRUE(log.contains("DBGrid1.rows=4")) << "the browse screen lists the new group";
+    const QString listed = QStringLiteral("DBGrid1.rows=%1");
+    EXPECT_TRUE(log.contains(listed.arg(groupsBefore))) << "the groups are listed";
+    EXPECT_TRUE(log.contains(listed.arg(1))) << "the item list shows the new item";
+    EXPECT_TRUE(log.contains(listed.arg(groupsBefore + 1))) << "the browse lists the new group";
 
     // What the database holds.
     auto conn = db::Connection::open(url);

@@ -21,14 +21,16 @@
 // the host configuration (country "55", branch "FRIG", every switch off) so the tests do not
 // hang on the demo data; a test changes them through setCountry, setBranch and configure.
 //
-// Host data the tests rely on: groups 10, 20 and 30 (keys 1, 2, 3); group 20 holds items 3, 4
-// and 5, item 3 with two aggregated taxes; order category 5 is inactive; tax situations of
-// the demo plus "220" and "330" (reduction types 2 and 3).
+// The fixture puts in the ICMS data the tests rely on (resetIcmsData): groups 10, 20 and 30
+// (keys 1, 2, 3); group 20 holds items 3, 4 and 5, item 3 with two aggregated taxes; order
+// categories 1 to 5, category 5 inactive; the tax situations of the demo plus "220" and "330"
+// (reduction types 2 and 3).
 class IcmsDb : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
+    void resetIcmsData();
     QVariant scalar(const QString& sql, const QVariantMap& params = {});
     void exec(const QString& sql, const QVariantMap& params = {});
     int count(const QString& table, const QString& where = QStringLiteral("1 = 1"));
