@@ -63,7 +63,7 @@ TF_Grupo_Icms_Detalhe::TF_Grupo_Icms_Detalhe(TF_Grupo_Icms* owner)
     setWindowTitle(QStringLiteral("Grupo Icms Detalhe"));
     createItemQueries();
     buildLayout();
-    resize(760, 480);
+    resize(900, 480);
 }
 
 TF_Grupo_Icms_Detalhe::~TF_Grupo_Icms_Detalhe() {
@@ -128,12 +128,12 @@ void TF_Grupo_Icms_Detalhe::buildLayout() {
     DBGrid1->setDataSource(DS_Item_Grupo_Icms);
     DBGrid1->setColumns(
         {{QStringLiteral("DESTINO"), QStringLiteral("Destino"), 60},
-         {QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"), QStringLiteral("Categoria Pedido"), 100},
-         {QStringLiteral("CODIGO_NATUREZA_OPERACAO"), QStringLiteral("Nat. Operação"), 90},
-         {QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), QStringLiteral("Situação Trib."), 90},
-         {QStringLiteral("NOME"), QStringLiteral("Nome"), 180},
-         {QStringLiteral("ALIQUOTA"), QStringLiteral("Alíquota"), 70},
-         {QStringLiteral("REDUCAO"), QStringLiteral("Redução"), 70}});
+         {QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"), QStringLiteral("Categoria Pedido"), 115},
+         {QStringLiteral("CODIGO_NATUREZA_OPERACAO"), QStringLiteral("Nat. Operação"), 100},
+         {QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), QStringLiteral("Situação Trib."), 100},
+         {QStringLiteral("NOME"), QStringLiteral("Nome"), 200},
+         {QStringLiteral("ALIQUOTA"), QStringLiteral("Alíquota"), 80},
+         {QStringLiteral("REDUCAO"), QStringLiteral("Redução"), 80}});
     DBGrid1->setReadOnly(true);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);

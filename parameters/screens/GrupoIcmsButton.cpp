@@ -24,7 +24,12 @@ public:
         button->setObjectName(QStringLiteral("b_cad_icms"));
         button->setText(QStringLiteral("Grupos ICMS"));
         button->setToolTip(QStringLiteral("Cadastro de Grupos ICMS"));
-        if (auto* column = qobject_cast<QVBoxLayout*>(panel->layout())) {
+        auto* column = qobject_cast<QVBoxLayout*>(panel->layout());
+        if (!column && !panel->layout()) {
+            column = new QVBoxLayout(panel);
+            column->setContentsMargins(4, 4, 4, 4);
+        }
+        if (column) {
             auto* row = new QHBoxLayout();
             row->addWidget(button);
             row->addStretch(1);

@@ -15,6 +15,7 @@
 //   row|WINDOW|GRID|N            moves the grid to its N-th row (from 0)
 //   show|WINDOW|CONTROL          logs "CONTROL=<text>"
 //   rows|WINDOW|GRID             logs "GRID.rows=<n>"
+//   grab|WINDOW|FILE             renders the window into a PNG file
 //   answer|BUTTON                answers the message box on the screen with BUTTON (its text
 //                                without '&'), logging "message=<text>"
 //   answer?|BUTTON               the same when a box comes within a second, else nothing
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
@@ -141,10 +143,13 @@ private:
         if (verb == QLatin1String("wait") || verb == QLatin1String("gone"))
             return;
         if (verb == QLatin1String("click")) {
+            // Only what a user could press: an enabled item, an enabled button on the screen.
             QObject* c = control(f);
-            if (auto* action = qobject_cast<QAction*>(c))
+            if (auto* action = qobject_cast<QAction*>(c); action && action->isEnabled())
                 action->trigger();
-            else if (auto* button = qobject_cast<QAbstractButton*>(c))
+            else if (auto* button = qobject_cast<QAbstractButton*>(c);
+                     button && button->isEnabled() && button->isVisible() && button->width() > 0 &&
+                     button->height() > 0)
                 button->click();
             else
                 fail(QStringLiteral("%1 cannot be clicked").arg(f[2]));
@@ -170,6 +175,8 @@ private:
             grid->setCurrentIndex(grid->model()->index(f.value(3).toInt(), 0));
         } else if (verb == QLatin1String("show")) {
             log(f[2] + '=' + textOf(control(f)));
+        } else if (verb == QLatin1String("grab")) {
+            window(f[1])->grab().save(f.value(2));
         } else if (verb == QLatin1String("rows")) {
             auto* grid = qobject_cast<QAbstractItemView*>(control(f));
             log(f[2] + QStringLiteral(".rows=") + QString::number(grid->model()->rowCount()));
