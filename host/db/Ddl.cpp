@@ -188,6 +188,24 @@ QStringList tableStatements(Engine e) {
     return out;
 }
 
+QStringList indexStatements(Engine e) {
+    QStringList out;
+    for (const Table& t : catalog().tables) {
+        if ((e == Engine::PostgreSQL && !t.onPostgres) || (e == Engine::SQLite && !t.onSqlite))
+            continue;
+        for (size_t i = 0; i < t.indexes.size(); ++i) {
+            QStringList columns;
+            for (const QString& c : t.indexes[i])
+                columns << columnName(c);
+            out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1__ix%2 ON %3 (%4)")
+                       .arg(t.schema + "__" + t.name)
+                       .arg(i + 1)
+                       .arg(objectName(e, t.schema, t.name), columns.join(", "));
+        }
+    }
+    return out;
+}
+
 QStringList viewStatements(Engine e) {
     QStringList out;
     for (const View& v : catalog().views) {

@@ -9,6 +9,8 @@ namespace hostdb {
 
 // Schemas, the one-row table dual, sequences and tables: what a fresh database needs first.
 QStringList tableStatements(db::Engine engine);
+// Secondary indexes ("CREATE INDEX IF NOT EXISTS").
+QStringList indexStatements(db::Engine engine);
 // Views, dropped and created again (they may change between versions).
 QStringList viewStatements(db::Engine engine);
 

@@ -37,6 +37,13 @@ void upgradeStep(db::Connection& conn, int toVersion) {
     case 1:
         runAll(conn, tableStatements(conn.engine()));
         break;
+    case 2:
+        // Branches of activity of more than two letters ("FRIG"); the item list's index.
+        if (conn.engine() == Engine::PostgreSQL)
+            conn.execNative(QStringLiteral("ALTER TABLE korva_fis.empresa ALTER COLUMN "
+                                           "ramo_atividade TYPE VARCHAR(10)"));
+        runAll(conn, indexStatements(conn.engine()));
+        break;
     default:
         throw db::DatabaseError(QStringLiteral("No upgrade to version %1").arg(toVersion));
     }

@@ -70,6 +70,8 @@ struct Table {
     bool onPostgres = true;
     // On PostgreSQL the rows belong to the session that wrote them (the session table).
     bool perSession = false;
+    // Secondary indexes, each a list of columns in order.
+    std::vector<QStringList> indexes;
 };
 
 // A view written once in a neutral SQL: {schema.object} stands for an engine's table name and

@@ -703,8 +703,12 @@ void addVen(Catalog& c) {
         D(15, 4, "aliquota_desoneracao_beneficio").def("0"),
     };
     item.front().required();
-    c.tables.push_back(
-        table(s, "item_grupo_icms", std::move(item), {"sequencial_item_grupo_icms"}));
+    Table items = table(s, "item_grupo_icms", std::move(item), {"sequencial_item_grupo_icms"});
+    // A group's items in the order its editor lists them, read from the first row on without
+    // sorting the whole group.
+    items.indexes.push_back({"sequencial_grupo_icms", "destino", "sequencial_categoria_pedido",
+                             "codigo_natureza_operacao", "codigo_situacao_tributaria"});
+    c.tables.push_back(std::move(items));
     c.tables.push_back(
         table(s, "item_grupo_icms_imposto",
               {I(10, "id_item_grupo_icms_imposto").required(), I(10, "sequencial_item_grupo_icms"),

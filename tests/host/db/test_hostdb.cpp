@@ -86,6 +86,39 @@ TEST(HostDbSchema, CreatesOnAnEmptyDatabaseAndIsIdempotent) {
     EXPECT_FALSE(loadDemoData(*c)) << "demo data is loaded only into an empty database";
 }
 
+// A database of version 1 gets the wider branch of activity and the item list's index.
+TEST(HostDbSchema, UpgradesAVersionOneDatabase) {
+    registerSqliteServices();
+    auto c = testdb::openEmpty();
+    createOrUpgrade(*c);
+    const QString index = "korva_ven__item_grupo_icms__ix1";
+    const auto indexExists = [&] {
+        if (c->engine() == Engine::PostgreSQL)
+            return !value(*c, "SELECT to_regclass('korva_ven." + index + "')::text").isNull();
+        return value(*c, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?", {index})
+            .isValid();
+    };
+    ASSERT_TRUE(indexExists());
+    // Back to what version 1 had.
+    c->execNative("DROP INDEX " +
+                  (c->engine() == Engine::PostgreSQL ? "korva_ven." + index : index));
+    if (c->engine() == Engine::PostgreSQL)
+        c->execNative("ALTER TABLE korva_fis.empresa ALTER COLUMN ramo_atividade TYPE VARCHAR(2)");
+    c->execNative("UPDATE " + tbl(*c, "korva", "versao_esquema") + " SET versao = 1");
+    ASSERT_EQ(schemaVersion(*c), 1);
+
+    createOrUpgrade(*c);
+    EXPECT_EQ(schemaVersion(*c), kSchemaVersion);
+    EXPECT_TRUE(indexExists());
+    c->execNative(
+        "INSERT INTO " + tbl(*c, "korva_fis", "empresa") +
+        " (codigo_empresa, razao_social, ramo_atividade) VALUES (77, 'Ramo longo', 'FRIG')");
+    EXPECT_EQ(value(*c, "SELECT ramo_atividade FROM " + tbl(*c, "korva_fis", "empresa") +
+                            " WHERE codigo_empresa = 77")
+                  .toString(),
+              "FRIG");
+}
+
 TEST(HostDbSchema, AFailedCreationLeavesNothingBehind) {
     registerSqliteServices();
     auto c = testdb::openEmpty();

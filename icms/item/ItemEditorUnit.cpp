@@ -1,0 +1,26 @@
+#include "icms/item/ItemEditorUnit.h"
+
+namespace icms::item {
+
+void ShowPlan::add(int step, std::function<void()> action) {
+    steps_[step].push_back(std::move(action));
+}
+
+void ShowPlan::run() const {
+    for (const auto& [step, actions] : steps_)
+        for (const auto& action : actions)
+            action();
+}
+
+int ShowPlan::count() const {
+    int n = 0;
+    for (const auto& [step, actions] : steps_)
+        n += int(actions.size());
+    return n;
+}
+
+std::vector<UnitFactory> itemEditorUnits() {
+    return {};
+}
+
+} // namespace icms::item

@@ -1,0 +1,60 @@
+#include "framework/FormBase.h"
+#include "framework/SpeedButton.h"
+#include "icms/GrupoIcms.h"
+#include "parameters/screens/EditorUnit.h"
+#include "parameters/screens/ParametrosCompraGadoDetalhe.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <memory>
+
+// The button of the billing tab's top panel that opens the ICMS group screen.
+namespace parametros::editor {
+
+namespace {
+
+class GrupoIcmsUnit : public Unit {
+public:
+    void build(TF_ParametrosCompraGadoDetalhe& e) override {
+        QWidget* panel = e.control(QStringLiteral("Panel3"));
+        if (!panel)
+            return;
+        auto* button = new fw::SpeedButton(panel);
+        button->setObjectName(QStringLiteral("b_cad_icms"));
+        button->setText(QStringLiteral("Grupos ICMS"));
+        button->setToolTip(QStringLiteral("Cadastro de Grupos ICMS"));
+        auto* column = qobject_cast<QVBoxLayout*>(panel->layout());
+        if (!column && !panel->layout()) {
+            column = new QVBoxLayout(panel);
+            column->setContentsMargins(4, 4, 4, 4);
+        }
+        if (column) {
+            auto* row = new QHBoxLayout();
+            row->addWidget(button);
+            row->addStretch(1);
+            column->addLayout(row);
+        }
+        fw::onClick(button, &e, [&e] { abreGrupoIcms(e); });
+    }
+
+    void plan(TF_ParametrosCompraGadoDetalhe&, Plan&) override {}
+
+private:
+    // The focus goes to the group field (when the tab has it), then the group screen runs
+    // modally, owned by the editor, and goes when it closes. Nothing here is refreshed after.
+    static void abreGrupoIcms(TF_ParametrosCompraGadoDetalhe& e) {
+        if (QWidget* field = e.control(QStringLiteral("DBEdit28")); field && field->isVisible())
+            field->setFocus();
+        auto screen = std::make_unique<TF_Grupo_Icms>(&e);
+        ui::execModal(screen.get());
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Unit> makeGrupoIcmsUnit() {
+    return std::make_unique<GrupoIcmsUnit>();
+}
+
+} // namespace parametros::editor
