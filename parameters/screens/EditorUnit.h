@@ -52,5 +52,6 @@ std::vector<UnitFactory> editorUnits();
 // The units built so far.
 std::unique_ptr<Unit> makeShellUnit();
 std::unique_ptr<Unit> makeGeralUnit(); // "Geral", "Adiantamento", "Observações Nota Entrada"
+std::unique_ptr<Unit> makeAbateUnit(); // "Abate"
 
 } // namespace parametros::editor
