@@ -353,6 +353,10 @@ std::vector<Control> buildTable() {
 const char* const kSideBySide[] = {"GroupBoxModoResumos", "pnlTopGeral", "tsPontoControle1",
                                    "tsClassificacaoFinal"};
 
+// Pages whose few controls stay at the top.
+const char* const kTopAligned[] = {"tsDadosGerais", "tsEstoque",   "tsBoletimAbate",
+                                   "tsHabilitacao", "tsImpressao", "tsLoteAbate"};
+
 bool sideBySide(const QWidget* host) {
     for (const char* name : kSideBySide)
         if (host->objectName() == QLatin1String(name))
@@ -511,6 +515,13 @@ void buildControls(TF_ParametrosCompraGadoDetalhe& e) {
             control->setToolTip(u8(c.hint));
         place(host, control, c, hasLabel(c.kind));
     }
+    // Rows keep their controls together at the left, columns at the top.
+    for (const Control& c : controls())
+        if (c.kind == Kind::Row || c.kind == Kind::Panel)
+            if (auto* box = qobject_cast<QBoxLayout*>(e.control(nameOf(c))->layout()))
+                box->addStretch(1);
+    for (const char* page : kTopAligned)
+        layoutOf(e.control(u8(page)))->addStretch(1);
 }
 
 } // namespace parametros::editor::abate

@@ -10,14 +10,14 @@
 
 namespace {
 
-struct Run {
+struct HostRun {
     int exitCode = -1;
     QStringList shown; // the lines the user stand-in wrote
     QString err;
 };
 
 // Runs korva-host on the database with the user stand-in playing `steps`.
-Run runHost(const QString& url, const QStringList& steps) {
+HostRun runHost(const QString& url, const QStringList& steps) {
     QTemporaryDir dir;
     const QString out = dir.filePath("shown.txt");
     QProcess p;
@@ -30,7 +30,7 @@ Run runHost(const QString& url, const QStringList& steps) {
     p.setProcessEnvironment(env);
     p.start(KORVA_HOST_EXE, {"--db", url, "--company", "1"});
     EXPECT_TRUE(p.waitForFinished(150000)) << "korva-host did not finish";
-    Run r;
+    HostRun r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.err = QString::fromUtf8(p.readAllStandardError());
     QFile file(out);
@@ -39,48 +39,48 @@ Run runHost(const QString& url, const QStringList& steps) {
     return r;
 }
 
-std::string lines(const Run& r) {
+std::string lines(const HostRun& r) {
     return (r.shown.join('\n') + "\n--- stderr:\n" + r.err).toStdString();
 }
 
 TEST(AbateEndToEnd, ExistingCompanyWeighingSettingsAreSaved) {
     const QString url = testdb::freshHostUrl();
-    const Run r = runHost(url, {
-                                   "window F_ParametrosCompraGado",
-                                   "row DBGrid1 0",
-                                   "click B_Altera",
-                                   "window F_ParametrosCompraGadoDetalhe",
-                                   "tab PageControl1 Abate",
-                                   "print current PageControl2",
-                                   "print current PgCRastreabilidade",
-                                   "tab PageControl2 Geral",
-                                   "print current pgctrlPesagem",
-                                   "print enabled cmbQuandoImprimir",
-                                   "print checked dbchk_EXIBIR_RESUMO_ABATE_SEXO",
-                                   "click dbchk_EXIBIR_RESUMO_ABATE_SEXO",
-                                   "print checked dbchk_EXIBIR_RESUMO_ABATE_SEXO",
-                                   "type dbeTaraPesagemFeto 1,25",
-                                   "tab PageControl2 Escala",
-                                   "tab PageControl1 Geral",
-                                   "tab PageControl1 Abate",
-                                   "print current PageControl2",
-                                   "click B_Grava",
-                                   "gone F_ParametrosCompraGadoDetalhe",
-                                   "window F_ParametrosCompraGado",
-                                   "click B_Sair",
-                                   "gone F_ParametrosCompraGado",
-                               });
+    const HostRun r = runHost(url, {
+                                       "window F_ParametrosCompraGado",
+                                       "row DBGrid1 0",
+                                       "click B_Altera",
+                                       "window F_ParametrosCompraGadoDetalhe",
+                                       "tab PageControl1 Abate",
+                                       "print current PageControl2",
+                                       "print current PgCRastreabilidade",
+                                       "tab PageControl2 Geral",
+                                       "print current pgctrlPesagem",
+                                       "print enabled cmbQuandoImprimir",
+                                       "print checked dbchk_EXIBIR_RESUMO_ABATE_SEXO",
+                                       "click dbchk_EXIBIR_RESUMO_ABATE_SEXO",
+                                       "print checked dbchk_EXIBIR_RESUMO_ABATE_SEXO",
+                                       "type dbeTaraPesagemFeto 1,25",
+                                       "tab PageControl2 Escala",
+                                       "tab PageControl1 Geral",
+                                       "tab PageControl1 Abate",
+                                       "print current PageControl2",
+                                       "click B_Grava",
+                                       "gone F_ParametrosCompraGadoDetalhe",
+                                       "window F_ParametrosCompraGado",
+                                       "click B_Sair",
+                                       "gone F_ParametrosCompraGado",
+                                   });
     ASSERT_EQ(r.exitCode, 0) << lines(r);
-    EXPECT_EQ(r.shown, (QStringList{
-                           "current PageControl2 Rastreabilidade",
-                           "current PgCRastreabilidade Dados Gerais",
-                           "current pgctrlPesagem Tara Pesagem",
-                           "enabled cmbQuandoImprimir 0",
-                           "checked dbchk_EXIBIR_RESUMO_ABATE_SEXO 0",
-                           "checked dbchk_EXIBIR_RESUMO_ABATE_SEXO 1",
-                           "current PageControl2 Escala",
-                       }))
-        << lines(r);
+    const QStringList expected{
+        "current PageControl2 Rastreabilidade",
+        "current PgCRastreabilidade Dados Gerais",
+        "current pgctrlPesagem Tara Pesagem",
+        "enabled cmbQuandoImprimir 0",
+        "checked dbchk_EXIBIR_RESUMO_ABATE_SEXO 0",
+        "checked dbchk_EXIBIR_RESUMO_ABATE_SEXO 1",
+        "current PageControl2 Escala",
+    };
+    EXPECT_EQ(r.shown.join('\n').toStdString(), expected.join('\n').toStdString()) << lines(r);
 
     auto db = db::Connection::open(url);
     EXPECT_EQ(db->scalar("SELECT EXIBIR_RESUMO_ABATE_SEXO FROM KORVA_PEC.PARAMETROS "
@@ -99,26 +99,26 @@ TEST(AbateEndToEnd, NewCompanyTareNeedsAValidRowFirst) {
     const int tares = db->scalar("SELECT COUNT(*) FROM KORVA_PEC.TARA_GRUPO_ESPECIE").toInt();
     const int rows = db->scalar("SELECT COUNT(*) FROM KORVA_PEC.PARAMETROS").toInt();
 
-    const Run r = runHost(url, {
-                                   "window F_ParametrosCompraGado",
-                                   "click B_Novo",
-                                   "window F_ParametrosCompraGadoDetalhe",
-                                   "tab PageControl1 Abate",
-                                   "print current PageControl2",
-                                   "tab PageControl2 Escala",
-                                   "print enabled dbseQuantidadeCabecaAbateHora",
-                                   "print checked rb_outra",
-                                   "print text DBEdit27",
-                                   "tab PageControl2 Geral",
-                                   "click btnInserirTaraPesagem",
-                                   "answer OK",
-                                   "click B_Sair",
-                                   "answer Não",
-                                   "gone F_ParametrosCompraGadoDetalhe",
-                                   "window F_ParametrosCompraGado",
-                                   "click B_Sair",
-                                   "gone F_ParametrosCompraGado",
-                               });
+    const HostRun r = runHost(url, {
+                                       "window F_ParametrosCompraGado",
+                                       "click B_Novo",
+                                       "window F_ParametrosCompraGadoDetalhe",
+                                       "tab PageControl1 Abate",
+                                       "print current PageControl2",
+                                       "tab PageControl2 Escala",
+                                       "print enabled dbseQuantidadeCabecaAbateHora",
+                                       "print checked rb_outra",
+                                       "print text DBEdit27",
+                                       "tab PageControl2 Geral",
+                                       "click btnInserirTaraPesagem",
+                                       "answer OK",
+                                       "click B_Sair",
+                                       "answer Não",
+                                       "gone F_ParametrosCompraGadoDetalhe",
+                                       "window F_ParametrosCompraGado",
+                                       "click B_Sair",
+                                       "gone F_ParametrosCompraGado",
+                                   });
     ASSERT_EQ(r.exitCode, 0) << lines(r);
     ASSERT_EQ(r.shown.size(), 6) << lines(r);
     EXPECT_EQ(r.shown[0], "current PageControl2 Rastreabilidade");
@@ -135,3 +135,37 @@ TEST(AbateEndToEnd, NewCompanyTareNeedsAValidRowFirst) {
 }
 
 } // namespace
+
+TEST(AbateEndToEnd, AnAuthorisedUserIsWrittenAtOnceEvenWhenTheEditorIsLeft) {
+    const QString url = testdb::freshHostUrl();
+    const HostRun r = runHost(url, {
+                                       "window F_ParametrosCompraGado",
+                                       "row DBGrid1 0",
+                                       "click B_Altera",
+                                       "window F_ParametrosCompraGadoDetalhe",
+                                       "tab PageControl1 Abate",
+                                       "tab PageControl2 Geral",
+                                       "tab pgctrlPesagem Permissão Alteração Pesagem",
+                                       "click B_AdicionaUsuario",
+                                       "window F_PesquisaGlobal5",
+                                       "row DBGrid1 0",
+                                       "click B_OK",
+                                       "gone F_PesquisaGlobal5",
+                                       "window F_ParametrosCompraGadoDetalhe",
+                                       "click B_Sair",
+                                       "gone F_ParametrosCompraGadoDetalhe",
+                                       "window F_ParametrosCompraGado",
+                                       "click B_Sair",
+                                       "gone F_ParametrosCompraGado",
+                                   });
+    ASSERT_EQ(r.exitCode, 0) << lines(r);
+    auto db = db::Connection::open(url);
+    // The first user offered (one not yet authorised anywhere) joins the one already there.
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM KORVA_PEC.PARAMETROS_PERMITE_ALT_PESAGEM "
+                         "WHERE CODIGO_EMPRESA = 1 AND USUARIO IN ('KORVA', 'MRIBEIRO', "
+                         "'APMARTINS')")
+                  .toInt(),
+              1);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM KORVA_PEC.PARAMETROS_PERMITE_ALT_PESAGEM").toInt(),
+              2);
+}

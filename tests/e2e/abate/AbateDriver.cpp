@@ -10,19 +10,25 @@
 //   type CHILD TEXT      click into CHILD, select what it holds and type TEXT
 //   row GRID N           click the first cell of row N (from 0) of GRID
 //   answer BUTTON        write the open message box's text, then press its button BUTTON
-//   print WHAT CHILD     write "WHAT CHILD value": current (tab caption), checked, text,
+//   print WHAT CHILD     write "WHAT CHILD value": current (tab caption), checked, text
+//                        (of an edit, a button or a combo box),
 //                        enabled or visible
+//   shot FILE            render the current window to a PNG file
 // Each step waits up to 20 s for what it acts on. A run that does not end in time ends the
 // host with exit code 97, so a test never hangs.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGenericPlugin>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -86,8 +92,7 @@ private:
     }
 
     // Runs the next step when what it needs is there. A step may open a modal window and not
-    // return until it closes; the timer keeps ticking inside that window's loop and the steps
-    // that follow run there.
+    // return until it closes; the steps that follow run inside that window's loop.
     void tick() {
         if (run_.elapsed() > kRunTimeoutMs)
             stop(QStringLiteral("the run took too long"));
@@ -107,7 +112,9 @@ private:
         }
         ++next_;
         step_.restart();
-        perform(line);
+        // Acted on from a timer of its own: a step that opens a modal window runs that
+        // window's loop, and this ticking timer would not fire again inside its own slot.
+        QTimer::singleShot(0, this, [this, line] { perform(line); });
     }
 
     bool ready(const QString& line) {
@@ -119,6 +126,8 @@ private:
             return visibleWindow(words.value(1)) == nullptr;
         if (verb == "answer")
             return openMessageBox() != nullptr;
+        if (verb == "shot")
+            return window_ != nullptr;
         if (verb == "print")
             return child(words.value(2), false) != nullptr;
         QWidget* target = child(words.value(1));
@@ -136,7 +145,7 @@ private:
             return;
         } else if (verb == "click") {
             QWidget* target = child(words[1]);
-            QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+            QTest::mouseClick(target, Qt::LeftButton, {}, clickPoint(target));
         } else if (verb == "tab") {
             auto* tabs = qobject_cast<QTabWidget*>(child(words[1]));
             if (!tabs)
@@ -171,11 +180,22 @@ private:
                     return;
                 }
             stop(QStringLiteral("no button ") + words.value(1));
+        } else if (verb == "shot") {
+            if (!window_->grab().save(words.value(1)))
+                stop(QStringLiteral("cannot write ") + words.value(1));
         } else if (verb == "print") {
             write(words[1] + ' ' + words[2] + ' ' + describe(words[1], child(words[2], false)));
         } else {
             stop(QStringLiteral("unknown step: ") + line);
         }
+    }
+
+    // Where a user clicks a control: check boxes and radio buttons on their box, which is at
+    // their left however wide the control is; anything else in its middle.
+    static QPoint clickPoint(QWidget* w) {
+        if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+            return {qMin(8, w->width() / 2), w->height() / 2};
+        return w->rect().center();
     }
 
     static QString describe(const QString& what, QWidget* w) {
@@ -192,6 +212,8 @@ private:
                 return e->text();
             if (auto* b = qobject_cast<QAbstractButton*>(w))
                 return plain(b->text());
+            if (auto* c = qobject_cast<QComboBox*>(w))
+                return c->currentText();
             return {};
         }
         if (what == "enabled")

@@ -521,3 +521,16 @@ TEST_F(AbateSummary, DeletingAsksAndWritesAtOnceAndAnEmptyListIsLeftAlone) {
                   .toString(),
               "NOVA2");
 }
+
+TEST_F(AbateSummary, LeavingTheGridPostsItsPendingRow) {
+    alter(1, [&](TF_ParametrosCompraGadoDetalhe& e) {
+        db::Query& q = list(e, "Q_ParametrosSumario");
+        auto* grid = showSummary(e);
+        clickButton(e, "btnIncluirTagSumarioDIA");
+        fill(q, "NOVA", "Nova tag", "HEM");
+        ASSERT_TRUE(grid->hasFocus());
+        e.DBEdit1->setFocus();
+        EXPECT_EQ(q.state(), db::DataSetState::Browse);
+        EXPECT_EQ(summaries(1), 3);
+    });
+}
