@@ -39,7 +39,7 @@ int Plan::count(Phase phase) const {
 }
 
 std::vector<UnitFactory> editorUnits() {
-    return {&makeShellUnit, &makeGeralUnit, &makeGrupoIcmsUnit};
+    return {&makeShellUnit, &makeGeralUnit, &makeAbateUnit, &makeGrupoIcmsUnit};
 }
 
 namespace {

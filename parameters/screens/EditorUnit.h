@@ -52,6 +52,7 @@ std::vector<UnitFactory> editorUnits();
 // The units built so far.
 std::unique_ptr<Unit> makeShellUnit();
 std::unique_ptr<Unit> makeGeralUnit();     // "Geral", "Adiantamento", "Observações Nota Entrada"
+std::unique_ptr<Unit> makeAbateUnit();     // "Abate"
 std::unique_ptr<Unit> makeGrupoIcmsUnit(); // "Faturamento": the ICMS group screen's button
 
 } // namespace parametros::editor
