@@ -1,6 +1,7 @@
-// The lists of the "Abate" tab that write to their own tables as soon as a line changes,
-// whatever becomes of the parameters row afterwards: tare by species group, the users allowed
-// to alter weighings, the hump products and the reasons of the imported slaughter summary.
+// Four small lists of the slaughter tab keep their own tables: each posted or deleted line is
+// stored right away, independent of saving or discarding the parameters row. They are the tare
+// per species group, the users who may change weighings, the hump products and the mapping of
+// the imported slaughter-summary reasons.
 #include "parameters/screens/AbaAbate.h"
 
 #include "framework/FormBase.h"

@@ -413,6 +413,8 @@ TEST_F(AbateShow, StatesForAnExistingAndANewCompany) {
         {"DBEditLayoutEtqCouro", ReadOnly, true, true},
         {"DBChkBxConfirmaGenero", Enabled, false, false},
         {"DBEdit34", ReadOnly, true, false},
+        // The age tolerance is applied before the lock, which then decides for both kinds.
+        {"DBEditToleranciaMeses", ReadOnly, true, false},
         {"DB_Habilitado_ue", Enabled, false, true},
         {"cxGridParametrosSumarioDBBTV", Enabled, true, true},
         {"btnExcluirTagSumarioDIA", Enabled, true, true},
