@@ -565,6 +565,16 @@ icms::validacao::ItemEditor& TF_Grupo_Icms_Item::validacao() {
     return *validacao_;
 }
 
+void TF_Grupo_Icms_Item::mostraAba(QWidget* page, bool visible) {
+    // Showing or hiding a tab leaves the active page alone, also when the active page is one
+    // whose header is hidden ("Geral" outside Brazil); only hiding the active page itself moves
+    // on to another.
+    QWidget* active = PageControl1->currentWidget();
+    PageControl1->setTabVisible(PageControl1->indexOf(page), visible);
+    if (page != active && PageControl1->currentWidget() != active)
+        PageControl1->setCurrentWidget(active);
+}
+
 void TF_Grupo_Icms_Item::whenPageActivated(QWidget* page, std::function<void()> action) {
     pageActions_.insert(page, std::move(action));
 }
@@ -607,7 +617,7 @@ void TF_Grupo_Icms_Item::planShow() {
         PageControl1->setStyleSheet(QString());
         PageControl1->setCurrentWidget(TabSheet1);
         for (QWidget* page : {TabSheet1, tsImpostosAgregados, tsPauta})
-            PageControl1->setTabVisible(PageControl1->indexOf(page), false);
+            mostraAba(page, false);
     });
     p.add(7, [this] {
         const QVariant pais = primeiraColuna(icms::sql::paisEmpresa(), "codigo_empresa",
@@ -619,12 +629,12 @@ void TF_Grupo_Icms_Item::planShow() {
             return;
         }
         for (QWidget* page : {TabSheet1, tsImpostosAgregados})
-            PageControl1->setTabVisible(PageControl1->indexOf(page), true);
+            mostraAba(page, true);
         PageControl1->setCurrentWidget(TabSheet1);
     });
     p.add(8, [this] {
         if (RamoAtividadeEmpresa(double(EmpresaAtual())) == QLatin1String("FRIG"))
-            PageControl1->setTabVisible(PageControl1->indexOf(tsPauta), true);
+            mostraAba(tsPauta, true);
     });
     p.add(10, [this] {
         const bool novo = emInsercao();
@@ -632,10 +642,7 @@ void TF_Grupo_Icms_Item::planShow() {
              {AdrockDBCheckBox1, AdrockDBCheckBox2, AdrockDBCheckBox3, AdrockDBCheckBox4})
             flag->setEnabled(novo);
     });
-    p.add(11, [this] {
-        PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2),
-                                    owner_->utiliza_ICMS_ST_antecipado == 1);
-    });
+    p.add(11, [this] { mostraAba(TabSheet2, owner_->utiliza_ICMS_ST_antecipado == 1); });
     p.add(12, [this] {
         if (emAlteracao() && owner_->plano_contas_unificado == 1 &&
             item().fieldByName(QStringLiteral("CONTA")).asFloat() > 0)
@@ -671,9 +678,7 @@ void TF_Grupo_Icms_Item::planShow() {
         const int flag = DBEdit3->text().isEmpty() ? 0 : int(leSituacao(cst).substituicao);
         controleSubstituicaoTributaria(flag, cst);
     });
-    p.add(18, [this] {
-        PageControl1->setTabVisible(PageControl1->indexOf(TBS_Fundersul), UTILIZA_FUNDERSUL == 1);
-    });
+    p.add(18, [this] { mostraAba(TBS_Fundersul, UTILIZA_FUNDERSUL == 1); });
     p.add(19, [this] { HabilitaDiferimento(situacao(), dbIcmsDiferidoGeral, -1); });
     p.add(21, [this] {
         const bool excecao =
@@ -685,7 +690,7 @@ void TF_Grupo_Icms_Item::planShow() {
     p.add(22, [this] {
         const double natureza =
             item().fieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO")).asFloat();
-        PageControl1->setTabVisible(PageControl1->indexOf(tsDief), usaDief(natureza));
+        mostraAba(tsDief, usaDief(natureza));
     });
     p.add(23, [this] {
         PageControl1->setCurrentWidget(TabSheet1);
@@ -827,7 +832,7 @@ void TF_Grupo_Icms_Item::DBEdit2Exit() {
               BuscaCampo(QStringLiteral("KORVA_MAT.NATUREZA_OPERACAO"), QStringLiteral("NOME"),
                          QStringLiteral("CODIGO_NATUREZA_OPERACAO"), codigo));
     if (!isNull(column("NOME")))
-        PageControl1->setTabVisible(PageControl1->indexOf(tsDief), usaDief(codigo.toDouble()));
+        mostraAba(tsDief, usaDief(codigo.toDouble()));
 }
 
 void TF_Grupo_Icms_Item::DBEdit3Exit() {
@@ -876,7 +881,7 @@ void TF_Grupo_Icms_Item::SpB_TributacaoMonofasicaClick() {
 
 void TF_Grupo_Icms_Item::usaDifal() {
     if (item().fieldByName(QStringLiteral("DESTINO")).asString() == QLatin1String("DE")) {
-        PageControl1->setTabVisible(PageControl1->indexOf(tsDifal), false);
+        mostraAba(tsDifal, false);
         setColumn("ALIQUOTA_INTERNA_DEST_DIFAL", 0);
         setColumn("ALIQ_INT_REDUCAO_DEST_DIFAL", 0);
         setColumn("ALIQUOTA_FUNDO_POBREZA_DIFAL", 0);
@@ -884,7 +889,7 @@ void TF_Grupo_Icms_Item::usaDifal() {
         PageControl1->setCurrentIndex(0);
         return;
     }
-    PageControl1->setTabVisible(PageControl1->indexOf(tsDifal), true);
+    mostraAba(tsDifal, true);
     // The poverty fund's rate applies to the general kind only.
     if (item().fieldByName(QStringLiteral("TIPO_FUNDO_POBREZA_DIFAL")).asString() !=
         QLatin1String("G"))

@@ -154,6 +154,8 @@ public:
     void PageControl1Change();
     void B_NovoClick() override;
 
+    // Shows or hides a page's tab header.
+    void mostraAba(QWidget* page, bool visible);
     // What activating a page does, for the pages whose units have such a rule.
     void whenPageActivated(QWidget* page, std::function<void()> action);
 

@@ -376,6 +376,10 @@ TEST_P(ItemVisibility, TabsFollowTheCompanysCountryAndBranch) {
         for (QWidget* page :
              {e.tsCreditoPresumidoMS, e.tsCreditoPresumidoMT, e.tsBeneficioFiscalIcms})
             EXPECT_FALSE(tabShown(e, page));
+        // Tabs that come and go leave the active page where it is.
+        type(e.DBEdit4, "GO");
+        type(e.DBEdit2, "5.101");
+        EXPECT_EQ(e.PageControl1->currentWidget(), e.TabSheet1);
     });
 }
 
