@@ -7,7 +7,7 @@
 // It uses nothing of the module's own code but the data-access layer, which is a shared library
 // and so the very one the module runs on: windows and controls are reached through Qt alone
 // (object names, standard widget classes), data sets through db::Query.
-#include "module/EntryPoints.h"
+#include "library/EntryPoints.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "tests/e2e/driver/Protocol.h"
