@@ -1,8 +1,7 @@
 #pragma once
 
 // TNumEdit: a one-line edit for numbers. Focused, the user edits the plain number; unfocused,
-// the control draws the value with a fixed number of decimals and, optionally, thousands
-// separators. Typed characters go through a filter that only lets a valid number be typed, "-"
+// it shows the value rounded to its decimal places, grouped by thousands when asked. Typed characters go through a filter that only lets a valid number be typed, "-"
 // toggles the sign, the count of decimals is kept, and the focus can be refused while the value
 // is out of range.
 //
