@@ -1,9 +1,9 @@
 #pragma once
 
 // TNumEdit: a one-line edit for numbers. Focused, the user edits the plain number; unfocused,
-// it shows the value rounded to its decimal places, grouped by thousands when asked. Typed characters go through a filter that only lets a valid number be typed, "-"
-// toggles the sign, the count of decimals is kept, and the focus can be refused while the value
-// is out of range.
+// it shows the value rounded to its decimal places, grouped by thousands when asked. Typed
+// characters go through a filter that only lets a valid number be typed, "-" toggles the sign, the
+// count of decimals is kept, and the focus can be refused while the value is out of range.
 //
 // The class keeps its name without a namespace: routines that treat numeric edits apart from
 // other line edits recognise it by its class name.
