@@ -536,7 +536,7 @@ int Translator::emitWord(int i, int e, Level& lv) {
     }
     if (isWord(i, "FOR") && isWord(i + 1, "UPDATE") && !rules_.supportsForUpdate())
         fail(QStringLiteral("SELECT ... FOR UPDATE is not supported on this database"));
-    if (isWord(i, "START") && isWord(i + 1, "WITH"))
+    if (isWord(i, "START") && isWord(i + 1, "WITH") && !ddlHead_) // not CREATE SEQUENCE's
         fail(QStringLiteral("Hierarchical queries (START WITH / CONNECT BY) are not supported"));
     if (isWord(i, "ROWNUM"))
         fail(QStringLiteral("ROWNUM is supported only as ROWNUM <= n, ROWNUM < n or ROWNUM = 1 "
