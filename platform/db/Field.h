@@ -61,9 +61,4 @@ private:
     int size_;
 };
 
-// The conversion of Value.h under its former name.
-inline QVariant coerceToKind(const QVariant& v, FieldKind kind, const QString& fieldName) {
-    return toKind(v, kind, fieldName);
-}
-
 } // namespace db

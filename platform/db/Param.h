@@ -28,7 +28,7 @@ struct Param {
     void setAsInteger(qint64 v) { setValue(FieldKind::Integer, v); }
     void setAsDateTime(const QDateTime& v) { setValue(FieldKind::DateTime, v); }
     void clear() { setValue(dataType, QVariant()); }
-    bool isNull() const { return !value.isValid() || value.isNull(); }
+    bool isNull() const { return db::isNull(value); }
     QString asString() const { return plainText(value); }
     // The value as it goes to the engine: converted to the data type; empty text is Null.
     QVariant boundValue() const { return toKind(nullIfEmpty(value), dataType, name); }

@@ -8,23 +8,26 @@ namespace i18n {
 
 namespace {
 
-// %1: the value given, %2: the field. The host's own text is kept for a value too large.
-const Entry kNotWhole{QStringLiteral("NotWhole"), Property::Text,
-                      QStringLiteral("'%1' não é um valor inteiro válido para o campo '%2'"),
-                      QStringLiteral("'%1' no es un valor entero válido para el campo '%2'"),
-                      QStringLiteral("'%1' is not a valid integer value for field '%2'")};
-const Entry kNotNumber{QStringLiteral("NotNumber"), Property::Text,
-                       QStringLiteral("'%1' não é um valor numérico válido para o campo '%2'"),
-                       QStringLiteral("'%1' no es un valor numérico válido para el campo '%2'"),
-                       QStringLiteral("'%1' is not a valid floating point value for field '%2'")};
-const Entry kNotDate{QStringLiteral("NotDate"), Property::Text,
-                     QStringLiteral("'%1' não é uma data e hora válida para o campo '%2'"),
-                     QStringLiteral("'%1' no es una fecha y hora válida para el campo '%2'"),
-                     QStringLiteral("'%1' is not a valid date and time for field '%2'")};
-const Entry kOutOfRange{QStringLiteral("OutOfRange"), Property::Text,
-                        QStringLiteral("Valor maior que o permitido para o campo!\nCampo: %2"),
-                        QStringLiteral("¡Valor mayor que el permitido para el campo!\nCampo: %2"),
-                        QStringLiteral("Value larger than the field allows!\nField: %2")};
+// The texts of refused values, in the order of db::ValueError::Problem. %1: the value given,
+// %2: the field. A value too large keeps the host's own text.
+const Entry kRefusals[] = {
+    {QStringLiteral("NotWhole"), Property::Text,
+     QStringLiteral("'%1' não é um valor inteiro válido para o campo '%2'"),
+     QStringLiteral("'%1' no es un valor entero válido para el campo '%2'"),
+     QStringLiteral("'%1' is not a valid integer value for field '%2'")},
+    {QStringLiteral("NotNumber"), Property::Text,
+     QStringLiteral("'%1' não é um valor numérico válido para o campo '%2'"),
+     QStringLiteral("'%1' no es un valor numérico válido para el campo '%2'"),
+     QStringLiteral("'%1' is not a valid floating point value for field '%2'")},
+    {QStringLiteral("NotDate"), Property::Text,
+     QStringLiteral("'%1' não é uma data e hora válida para o campo '%2'"),
+     QStringLiteral("'%1' no es una fecha y hora válida para el campo '%2'"),
+     QStringLiteral("'%1' is not a valid date and time for field '%2'")},
+    {QStringLiteral("OutOfRange"), Property::Text,
+     QStringLiteral("Valor maior que o permitido para o campo!\nCampo: %2"),
+     QStringLiteral("¡Valor mayor que el permitido para el campo!\nCampo: %2"),
+     QStringLiteral("Value larger than the field allows!\nField: %2")},
+};
 
 QLocale localeOf(int language) {
     switch (language) {
@@ -38,9 +41,9 @@ QLocale localeOf(int language) {
 }
 
 db::SessionValueTexts textsOf(int language) {
-    return db::makeSessionValueTexts(localeOf(language), pick(kNotWhole, language),
-                                     pick(kNotNumber, language), pick(kNotDate, language),
-                                     pick(kOutOfRange, language));
+    return db::makeSessionValueTexts(localeOf(language), pick(kRefusals[0], language),
+                                     pick(kRefusals[1], language), pick(kRefusals[2], language),
+                                     pick(kRefusals[3], language));
 }
 
 } // namespace
