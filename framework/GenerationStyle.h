@@ -83,8 +83,10 @@ struct EditorStyle {
     ExitCheckAt exitCheckAt;
     bool exitCheckOnClose; // closing runs the pending check before the save question
     CheckedControl checkedControl;
-    bool consultaRestoresStates; // view-only consultation gives Save and New their own state back
-    TextScope texts;             // of kEditorTexts
+    // After ConsultaRegistro, Save and New get back the state they had (false: both are
+    // simply enabled again).
+    bool consultaRestoresStates;
+    TextScope texts; // which rows of kEditorTexts the editor takes
 };
 
 namespace styles {
