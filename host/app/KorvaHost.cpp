@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -129,14 +130,29 @@ public:
     }
 };
 
+// Qt's own options that name the window system; the application object reads them itself.
+bool isWindowSystemOption(const char* argument) {
+    return std::strcmp(argument, "-platform") == 0 || std::strcmp(argument, "-display") == 0;
+}
+
+// The arguments for the host's own options: Qt's window-system options and their values left
+// out.
 QStringList argumentList(int argc, char** argv) {
     QStringList arguments;
-    for (int i = 0; i < argc; ++i)
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && isWindowSystemOption(argv[i])) {
+            ++i;
+            continue;
+        }
         arguments << QString::fromLocal8Bit(argv[i]);
+    }
     return arguments;
 }
 
-bool hasDisplay() {
+bool hasDisplay(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (isWindowSystemOption(argv[i]))
+            return true;
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
            !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -179,7 +195,7 @@ int main(int argc, char** argv) {
         return BadUsage;
     }
     // The window system is chosen before the application object exists.
-    const WindowSystem windows = chooseWindowSystem(*options, hasDisplay());
+    const WindowSystem windows = chooseWindowSystem(*options, hasDisplay(argc, argv));
     if (!windows.refusal.isEmpty()) {
         say(windows.refusal);
         return NoDisplay;

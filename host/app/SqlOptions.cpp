@@ -36,16 +36,16 @@ std::optional<QVariant> parseValue(const QString& text, QString& problem) {
 }
 
 // "-p :NAME=VALUE" into the map; false with the problem when it is not of that form.
-bool addParameter(const QString& spec, QVariantMap& params, QString& problem) {
-    const qsizetype eq = spec.indexOf('=');
-    QString name = eq < 0 ? QString() : spec.left(eq).trimmed();
+bool addParameter(const QString& argument, QVariantMap& params, QString& problem) {
+    const qsizetype eq = argument.indexOf('=');
+    QString name = eq < 0 ? QString() : argument.left(eq).trimmed();
     if (name.startsWith(':'))
         name = name.mid(1);
     if (eq < 0 || name.isEmpty()) {
-        problem = QStringLiteral("-p espera :NOME=VALOR, não \"%1\"").arg(spec);
+        problem = QStringLiteral("-p espera :NOME=VALOR, não \"%1\"").arg(argument);
         return false;
     }
-    const std::optional<QVariant> value = parseValue(spec.mid(eq + 1), problem);
+    const std::optional<QVariant> value = parseValue(argument.mid(eq + 1), problem);
     if (!value)
         return false;
     params.insert(name, *value);

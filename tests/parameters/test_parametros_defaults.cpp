@@ -1,5 +1,5 @@
-// The values a new parameters row starts with, written out here as the list the screen is
-// specified by (in the order they are set), held against the record's table, against a new row
+// The values a new parameters row starts with, written out here one by one in the order they
+// are set, independently of the code, and held against the record's table, against a new row
 // of the main query and what its save stores, and against the demo data's own copy.
 #include "host/db/HostDatabase.h"
 #include "parameters/ParametrosRecord.h"
