@@ -582,9 +582,8 @@ void TF_Grupo_Icms_Item::whenPageActivated(QWidget* page, std::function<void()> 
 // ---- showing ---------------------------------------------------------------------------------
 
 void TF_Grupo_Icms_Item::FormShow(QObject* sender) {
-    // Step 2 is the base's show handler with this sender.
+    showSender_ = sender;
     plan_.run();
-    Q_UNUSED(sender);
 }
 
 void TF_Grupo_Icms_Item::planShow() {
@@ -594,7 +593,7 @@ void TF_Grupo_Icms_Item::planShow() {
         const QVariant v = ValorConfiguracao(QStringLiteral("UTILIZA_FUNDERSUL"));
         UTILIZA_FUNDERSUL = isNull(v) ? 0 : v.toInt();
     });
-    p.add(2, [this] { TF_DetailGrid2::FormShow(this); });
+    p.add(2, [this] { TF_DetailGrid2::FormShow(showSender_); });
     p.add(3, [this] {
         if (emAlteracao() && owner_->plano_contas_unificado == 1 &&
             item().fieldByName(QStringLiteral("CONTA_CONTABIL_RETENCAO")).asFloat() > 0)

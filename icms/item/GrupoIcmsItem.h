@@ -189,5 +189,7 @@ private:
     std::vector<std::unique_ptr<icms::item::Unit>> units_;
     icms::item::ShowPlan plan_;
     QMap<QWidget*, std::function<void()>> pageActions_;
+    // The sender of the show handler running now (the window, or "Novo").
+    QObject* showSender_ = nullptr;
     std::unique_ptr<icms::validacao::ItemEditor> validacao_;
 };

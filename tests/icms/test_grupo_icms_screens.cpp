@@ -664,3 +664,31 @@ TEST_F(ItemEditor, SavingAnExistingItemWritesThroughTheModifyStatement) {
                          .toDouble(),
                      0);
 }
+
+TEST_F(ItemEditor, NovoSavesTheItemAndStartsTheNextOneInTheSameWindow) {
+    const int before = count("KORVA_VEN.ITEM_GRUPO_ICMS", "SEQUENCIAL_GRUPO_ICMS = 2");
+    locateGroup(20);
+    withGroupEditor(false, [&](TF_Grupo_Icms_Detalhe& g) {
+        nextItemEditor([&](TF_Grupo_Icms_Item& e) {
+            type(e.DBEdit4, "MS");
+            type(e.DBEdit1, "1");
+            type(e.DBEdit3, "000");
+            type(e.DBEdit5, "7");
+            const qint64 first = e.item().fieldByName("SEQUENCIAL_ITEM_GRUPO_ICMS").asInteger();
+            e.B_Novo->click();
+            EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+            EXPECT_EQ(count("KORVA_VEN.ITEM_GRUPO_ICMS",
+                            QStringLiteral("SEQUENCIAL_ITEM_GRUPO_ICMS = %1").arg(first)),
+                      1);
+            // The next item, with its own key and the defaults, the show handler run again.
+            EXPECT_EQ(e.item().state(), db::DataSetState::Insert);
+            EXPECT_GT(e.item().fieldByName("SEQUENCIAL_ITEM_GRUPO_ICMS").asInteger(), first);
+            EXPECT_EQ(e.item().fieldByName("MOTREDADREM").asInteger(), 9);
+            EXPECT_TRUE(e.DBEdit4->text().isEmpty());
+            EXPECT_TRUE(e.AdrockDBCheckBox1->isEnabled());
+            EXPECT_EQ(e.focusWidget(), e.DBEdit4);
+        });
+        g.b_adiciona->click();
+    });
+    EXPECT_EQ(count("KORVA_VEN.ITEM_GRUPO_ICMS", "SEQUENCIAL_GRUPO_ICMS = 2"), before + 1);
+}
