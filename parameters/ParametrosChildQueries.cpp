@@ -282,15 +282,19 @@ const FixedList* findFixedList(const QString& name) {
     return findByName(fixedLists(), name);
 }
 
-namespace {
-
-// Writes the list's pending change (the row just posted or deleted) and forgets it.
-void writeAtOnce(db::Query& list) {
-    list.applyUpdates();
+void writeListChange(db::Query& list) {
+    try {
+        list.applyUpdates();
+    } catch (...) {
+        // The refused change must not linger in the cache, where the list would go on showing
+        // (and counting) a row the table does not hold.
+        list.cancelUpdates();
+        list.close();
+        list.open();
+        throw;
+    }
     list.commitUpdates();
 }
-
-} // namespace
 
 db::Query* createChildQuery(QObject* owner, const ChildQuery& child) {
     auto* q = new db::Query(owner, child.name);
@@ -313,8 +317,8 @@ db::Query* createChildQuery(QObject* owner, const ChildQuery& child) {
     const bool writable =
         !child.insertSql.isEmpty() || !child.modifySql.isEmpty() || !child.deleteSql.isEmpty();
     if (writable) {
-        q->events.afterPost = writeAtOnce;
-        q->events.afterDelete = writeAtOnce;
+        q->events.afterPost = writeListChange;
+        q->events.afterDelete = writeListChange;
     }
     return q;
 }

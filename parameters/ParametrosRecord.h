@@ -160,11 +160,15 @@ const ChildQuery* findChildQuery(const QString& name);
 // The live query of a child list, made once for every list on `owner`: cached updates through
 // "Upd_" + name, a data source "DS_" + name, and what every child list does with its rows:
 // - a new row takes its key from its sequence (ProximoSequencial) as soon as it is inserted;
-// - a posted or deleted row is written to its table at once, whatever becomes of the
-//   parameters row; a failed write leaves the change in the list's cache and goes on to the
-//   caller (the error dialog, for a user action).
+// - a posted or deleted row is written to its table at once (writeListChange), whatever
+//   becomes of the parameters row.
 // A screen that needs more on one of these events wraps the handler it finds there.
 db::Query* createChildQuery(QObject* owner, const ChildQuery& child);
+
+// Writes the list's pending change to its table now. When the database refuses it, the change
+// is dropped and the list read again, so it shows what the table holds; the failure goes on to
+// the caller (the error dialog, for a user action).
+void writeListChange(db::Query& list);
 
 // The list is open and has a row to act on.
 bool hasCurrentRow(const db::Query& list);

@@ -61,8 +61,4 @@ void buildControls(TF_ParametrosCompraGadoDetalhe& editor);
 // reasons of the slaughter summary. Builds their grids and connects their buttons.
 void buildLists(TF_ParametrosCompraGadoDetalhe& editor);
 
-// Applies a list's pending change to its table now. When the database refuses it, the list
-// is read again (so it shows what the table holds) and the failure goes on to the caller.
-void applyAtOnce(db::Query& list);
-
 } // namespace parametros::editor::abate

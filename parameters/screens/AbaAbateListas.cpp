@@ -56,11 +56,6 @@ void chain(Handler& slot, Handler next) {
     };
 }
 
-void applyOnChange(db::Query* q) {
-    chain(q->events.afterPost, [](db::Query& self) { applyAtOnce(self); });
-    chain(q->events.afterDelete, [](db::Query& self) { applyAtOnce(self); });
-}
-
 // A key taken from its sequence, unless the row already has one.
 void keyFromSequence(db::Field& key, const char* sequence) {
     if (key.isNull() || key.asFloat() <= 0)
@@ -140,7 +135,6 @@ void buildTare(Editor& e) {
         q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).setValue(e.codigoEmpresa());
         q.fieldByName(QStringLiteral("TARA")).setValue(0);
     });
-    applyOnChange(tara);
 
     // A new line belongs to a stored company: the parameters row is saved first (its checks
     // included), and a refusal leaves the list as it was.
@@ -189,7 +183,6 @@ void buildUsers(Editor& e) {
                         "KORVA_PEC.SQ_PARAM_PERMITE_ALT_PESAGEM");
         q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).setValue(e.codigoEmpresa());
     });
-    applyOnChange(usuarios);
 
     onButton(e, "B_AdicionaUsuario", [usuarios] {
         // Only active employees with a user name who are authorised at no company yet.
@@ -233,7 +226,6 @@ void buildHumpProducts(Editor& e) {
          column("DESCRICAO", "Descrição", 240, ui::CellKind::Text, true),
          column("ID_ESPECIE_GADO_CUPIM", "Espécie Origem", 110, ui::CellKind::SearchButton),
          column("DESCRICAO_ESPECIE", "Descrição", 200, ui::CellKind::Text, true)});
-    chain(produtos->events.afterPost, [](db::Query& self) { applyAtOnce(self); });
 
     onButton(e, "btnIncluirProduto", [&e] {
         const QVariant product =
@@ -479,7 +471,6 @@ void buildSummary(Editor& e) {
     ui::DBGrid* grid = panel->grid();
 
     chain(sumario->events.beforePost, [&e](db::Query& q) { checkSummaryRow(e, q); });
-    applyOnChange(sumario);
 
     auto searchReason = [sumario] {
         if (!hasCurrentRow(sumario))
@@ -546,17 +537,6 @@ void buildSummary(Editor& e) {
 }
 
 } // namespace
-
-void applyAtOnce(db::Query& list) {
-    try {
-        list.applyUpdates();
-        list.commitUpdates();
-    } catch (...) {
-        list.close();
-        list.open();
-        throw;
-    }
-}
 
 void buildLists(TF_ParametrosCompraGadoDetalhe& e) {
     buildTare(e);

@@ -247,7 +247,7 @@ TEST_F(AbateLists, RemovingAUserAsksAndAnEmptyListIsLeftAlone) {
 // Off until mended: since child rows are written by the child-query layer as soon as they are
 // posted, a refused authorised-user row stays in the list's cache instead of the list re-reading
 // the table. Known fault, to be fixed and this test switched back on.
-TEST_F(AbateLists, DISABLED_ALineTheDatabaseRefusesIsReportedAndTheListShowsTheTable) {
+TEST_F(AbateLists, ALineTheDatabaseRefusesIsReportedAndTheListShowsTheTable) {
     // The key the next line will take is already used.
     exec("INSERT INTO KORVA_PEC.PARAMETROS_PERMITE_ALT_PESAGEM (ID_PARAM_PERMITE_ALT_PESAGEM, "
          "CODIGO_EMPRESA, USUARIO) VALUES (2, 4, 'APMARTINS')");
