@@ -10,3 +10,7 @@ TF_Preview::TF_Preview(QWidget* owner) : report::PreviewWindow(owner) {
 int TF_Preview::Execute(report::Report& Report) {
     return preview(Report);
 }
+
+int TF_Preview::Execute(report::Report& setup, std::vector<report::Page> pages) {
+    return preview(setup, std::move(pages));
+}

@@ -10,4 +10,6 @@ public:
     explicit TF_Preview(QWidget* owner = nullptr);
     // Shows the report modally; returns the modal result.
     int Execute(report::Report& Report);
+    // Shows pages a report laid out itself; `setup` gives the paper and the title.
+    int Execute(report::Report& setup, std::vector<report::Page> pages);
 };

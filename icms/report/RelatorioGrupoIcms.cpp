@@ -1,18 +1,18 @@
 #include "icms/report/RelatorioGrupoIcms.h"
 
+#include "framework/report/Preview.h"
 #include "icms/GrupoIcmsDetalhe.h"
 #include "icms/GrupoIcmsSql.h"
 #include "module/Conversions.h"
 #include "module/DbRoutines.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
-#include "platform/ui/ModalRunner.h"
+#include "platform/report/Page.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 namespace icms::relatorio {
@@ -296,20 +296,6 @@ private:
 
 // Our own preview, until the listings layer installs its window: Qt's print preview over the
 // same pages, from which the report is printed or saved as a PDF.
-void visualizaComPrintPreview(const std::vector<Pagina>& paginas, QWidget* owner) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
-                                      QPageLayout::Millimeter));
-    printer.setFullPage(true);
-    printer.setDocName(QStringLiteral("Grupo ICMS"));
-    QPrintPreviewDialog dialog(&printer, owner);
-    dialog.setObjectName(QStringLiteral("F_Preview"));
-    dialog.setWindowTitle(QStringLiteral("Visualização"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&paginas](QPrinter* p) { imprime(paginas, *p); });
-    ui::execModal(&dialog);
-}
-
 } // namespace
 
 Dados leDados(db::Query& qRelatorio, db::Query& qImpostos, const QVariant& sequencialGrupo) {
@@ -425,6 +411,50 @@ bool salvaPdf(const std::vector<Pagina>& paginas, const QString& arquivo) {
     return painter.end();
 }
 
+std::vector<report::Page> paginasParaVisualizacao(const std::vector<Pagina>& paginas) {
+    const auto unidades = [](const QRectF& mm) {
+        return QRectF(report::mm(mm.x()), report::mm(mm.y()), report::mm(mm.width()),
+                      report::mm(mm.height()));
+    };
+    std::vector<report::Page> saida;
+    for (const Pagina& pagina : paginas) {
+        report::Page& page = saida.emplace_back();
+        page.number = int(saida.size());
+        page.size = QSizeF(report::mm(kLarguraMm), report::mm(kAlturaMm));
+        for (const Elemento& e : pagina.elementos) {
+            report::PageItem item;
+            item.rect = unidades(e.mm);
+            item.color = Qt::black;
+            switch (e.tipo) {
+            case Elemento::Tipo::Texto:
+                item.kind = report::PageItem::Kind::Text;
+                item.text = e.texto;
+                item.font = e.fonte;
+                item.flags = e.alinhamento;
+                break;
+            case Elemento::Tipo::Linha:
+                // Our rules are drawn along the top edge of their box.
+                item.kind = report::PageItem::Kind::Line;
+                item.rect.setHeight(0);
+                item.penWidth = report::mm(0.3);
+                break;
+            case Elemento::Tipo::Imagem:
+                if (!e.imagem)
+                    continue;
+                item.kind = report::PageItem::Kind::Picture;
+                item.picture = *e.imagem;
+                break;
+            case Elemento::Tipo::Marca:
+                item.kind = report::PageItem::Kind::Check;
+                item.checked = e.marcado;
+                break;
+            }
+            page.items.push_back(std::move(item));
+        }
+    }
+    return saida;
+}
+
 Visualizador& visualizador() {
     static Visualizador installed;
     return installed;
@@ -447,10 +477,16 @@ void imprimeRelatorio(TF_Grupo_Icms_Detalhe& editor) {
     }
     dados.logotipo = editor.logotipoRelatorio;
     const std::vector<Pagina> paginas = diagrama(dados);
-    if (const Visualizador& installed = visualizador())
+    if (const Visualizador& installed = visualizador()) {
         installed(paginas, &editor);
-    else
-        visualizaComPrintPreview(paginas, &editor);
+        return;
+    }
+    report::Report papel;
+    papel.title = QStringLiteral("Grupo ICMS");
+    papel.page.leftMargin = papel.page.rightMargin = report::mm(kMargemMm);
+    papel.page.topMargin = papel.page.bottomMargin = report::mm(kMargemMm);
+    TF_Preview preview(&editor);
+    preview.Execute(papel, paginasParaVisualizacao(paginas));
 }
 
 } // namespace icms::relatorio

@@ -15,6 +15,10 @@ class QPagedPaintDevice;
 class QWidget;
 class TF_Grupo_Icms_Detalhe;
 
+namespace report {
+struct Page;
+}
+
 namespace db {
 class Query;
 }
@@ -109,8 +113,10 @@ bool salvaPdf(const std::vector<Pagina>& paginas, const QString& arquivo);
 
 // ---- showing it ------------------------------------------------------------------------------
 
-// The preview of the listings layer, when it is installed; otherwise a print preview of our
-// own shows the pages (print and save as PDF from there).
+// The pages as the listings layer's preview shows, prints and saves them.
+std::vector<report::Page> paginasParaVisualizacao(const std::vector<Pagina>& paginas);
+
+// Where the report's pages go instead of the preview window, when installed.
 using Visualizador = std::function<void(const std::vector<Pagina>& paginas, QWidget* owner)>;
 Visualizador& visualizador();
 

@@ -245,6 +245,14 @@ struct Document::State {
 
 Document::Document(Report& report) : s_(std::make_unique<State>(report)) {}
 
+Document::Document(Report& report, std::vector<Page> pages) : s_(std::make_unique<State>(report)) {
+    for (Page& page : pages)
+        s_->pages.push_back(std::make_unique<Page>(std::move(page)));
+    s_->started = true;
+    s_->complete = true;
+    s_->printedAt = QDateTime::currentDateTime();
+}
+
 Document::~Document() = default;
 
 Report& Document::report() const {

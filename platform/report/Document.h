@@ -17,6 +17,9 @@ namespace report {
 class Document {
 public:
     explicit Document(Report& report);
+    // Pages a report of another kind laid out itself: the document is complete from the start,
+    // and `report` gives only the paper and the title.
+    Document(Report& report, std::vector<Page> pages);
     ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;

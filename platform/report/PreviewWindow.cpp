@@ -181,7 +181,15 @@ void PreviewWindow::buildMenu() {
 }
 
 int PreviewWindow::preview(Report& report) {
-    doc_ = std::make_unique<Document>(report);
+    return show(std::make_unique<Document>(report));
+}
+
+int PreviewWindow::preview(Report& report, std::vector<Page> pages) {
+    return show(std::make_unique<Document>(report, std::move(pages)));
+}
+
+int PreviewWindow::show(std::unique_ptr<Document> doc) {
+    doc_ = std::move(doc);
     struct Drop {
         PreviewWindow* w;
         ~Drop() {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/report/Page.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -70,6 +73,8 @@ public:
     // Shows the report modally; its pages are laid out while the window shows it and dropped
     // when it closes. Returns the modal result.
     int preview(Report& report);
+    // Shows pages laid out elsewhere; `report` gives the paper and the title.
+    int preview(Report& report, std::vector<Page> pages);
     Document* document() const { return doc_.get(); }
     // Whether the page box was entered since the window was shown (the pages then started to
     // be laid out in the background).
@@ -91,6 +96,7 @@ private:
     void buildToolBar();
     void buildMenu();
     bool pageBoxKey(const QKeyEvent* e);
+    int show(std::unique_ptr<Document> doc);
 
     std::unique_ptr<Document> doc_;
     ZoomEntry initialZoom_ = PageWidth;

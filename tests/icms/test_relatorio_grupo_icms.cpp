@@ -5,11 +5,12 @@
 #include "framework/SpeedButton.h"
 #include "icms/report/RelatorioGrupoIcms.h"
 #include "platform/db/Errors.h"
+#include "platform/report/Document.h"
+#include "platform/report/PreviewWindow.h"
 #include "tests/icms/IcmsFixture.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QPrintPreviewDialog>
 #include <QTemporaryDir>
 
 namespace {
@@ -168,15 +169,24 @@ TEST_F(RelatorioGrupoIcms, PdfOfThePages) {
 TEST_F(RelatorioGrupoIcms, PrintButtonPreviewsTheGroupOfTheItemList) {
     locateGroup(20);
     withGroupEditor(false, [&](TF_Grupo_Icms_Detalhe& g) {
-        // Our own preview while the listings layer has none installed.
-        runner.then([](QWidget* w) {
-            EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(w), nullptr);
+        // The listings layer's preview shows the pages and saves them as PDF.
+        QTemporaryDir dir;
+        const QString pdfFile = dir.filePath("grupo.pdf");
+        runner.then([&](QWidget* w) {
+            auto* preview = qobject_cast<report::PreviewWindow*>(w);
+            ASSERT_NE(preview, nullptr);
             EXPECT_EQ(w->windowTitle(), u8("Visualização"));
+            ASSERT_EQ(preview->document()->pageCount(), 1);
+            EXPECT_TRUE(preview->document()->page(1)->texts().contains("Grupo ICMS:"));
+            EXPECT_TRUE(preview->savePdfTo(pdfFile));
         });
         g.SpeedButton1->click();
         ASSERT_EQ(runner.shown.size(), 2);
         EXPECT_EQ(runner.shown.last().objectName, "F_Preview");
         EXPECT_TRUE(runner.shown.last().window.isNull()) << "the preview is released";
+        QFile pdf(pdfFile);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
 
         // An installed preview gets the pages; the logo was read once, at the first print.
         std::vector<Pagina> got;
