@@ -282,6 +282,17 @@ const FixedList* findFixedList(const QString& name) {
     return findByName(fixedLists(), name);
 }
 
+namespace {
+
+// Writes the list's pending change (the row just posted or deleted) and forgets it; a refused
+// change stays in the cache for the editor's save to write.
+void writeAtOnce(db::Query& list) {
+    list.applyUpdates();
+    list.commitUpdates();
+}
+
+} // namespace
+
 void writeListChange(db::Query& list) {
     try {
         list.applyUpdates();
@@ -317,8 +328,8 @@ db::Query* createChildQuery(QObject* owner, const ChildQuery& child) {
     const bool writable =
         !child.insertSql.isEmpty() || !child.modifySql.isEmpty() || !child.deleteSql.isEmpty();
     if (writable) {
-        q->events.afterPost = writeListChange;
-        q->events.afterDelete = writeListChange;
+        q->events.afterPost = writeAtOnce;
+        q->events.afterDelete = writeAtOnce;
     }
     return q;
 }

@@ -160,14 +160,17 @@ const ChildQuery* findChildQuery(const QString& name);
 // The live query of a child list, made once for every list on `owner`: cached updates through
 // "Upd_" + name, a data source "DS_" + name, and what every child list does with its rows:
 // - a new row takes its key from its sequence (ProximoSequencial) as soon as it is inserted;
-// - a posted or deleted row is written to its table at once (writeListChange), whatever
-//   becomes of the parameters row.
-// A screen that needs more on one of these events wraps the handler it finds there.
+// - a posted or deleted row is written to its table at once, whatever becomes of the
+//   parameters row; a failed write leaves the change in the list's cache (the editor's save
+//   writes it) and goes on to the caller (the error dialog, for a user action).
+// A screen that needs more on one of these events wraps the handler it finds there; a list
+// that must never hold a refused row sets writeListChange instead.
 db::Query* createChildQuery(QObject* owner, const ChildQuery& child);
 
 // Writes the list's pending change to its table now. When the database refuses it, the change
 // is dropped and the list read again, so it shows what the table holds; the failure goes on to
-// the caller (the error dialog, for a user action).
+// the caller (the error dialog, for a user action). For lists whose rows are never written
+// by the editor's save.
 void writeListChange(db::Query& list);
 
 // The list is open and has a row to act on.

@@ -7,6 +7,7 @@
 #include "framework/FormBase.h"
 #include "framework/SpeedButton.h"
 #include "module/DbRoutines.h"
+#include "parameters/ParametrosRecord.h"
 #include "parameters/screens/LookupField.h"
 #include "parameters/screens/ParametrosCompraGadoDetalhe.h"
 #include "platform/db/DataSource.h"
@@ -54,6 +55,13 @@ void chain(Handler& slot, Handler next) {
             before(q);
         next(q);
     };
+}
+
+// These lists are never written by the editor's save, so a row the table refused must not
+// linger in them.
+void readAgainOnRefusal(db::Query* q) {
+    q->events.afterPost = parametros::writeListChange;
+    q->events.afterDelete = parametros::writeListChange;
 }
 
 // A key taken from its sequence, unless the row already has one.
@@ -117,6 +125,7 @@ void onCellSearch(Editor& e, ui::DBGrid* grid, const char* field, std::function<
 
 void buildTare(Editor& e) {
     db::Query* tara = e.query(QStringLiteral("qryTaraGrupoEspecie"));
+    readAgainOnRefusal(tara);
     ui::GridColumn value = column("TARA", "Tara Pesagem Carcaça", 140);
     value.displayFormat = QStringLiteral("0.000");
     value.postAtOnce = true;
@@ -173,6 +182,7 @@ void buildTare(Editor& e) {
 
 void buildUsers(Editor& e) {
     db::Query* usuarios = e.query(QStringLiteral("qryUsuario"));
+    readAgainOnRefusal(usuarios);
     ui::GridPanel* panel =
         gridPanel(e, "grbUsuariosPesagem", "grdUsuario", "grdUsuarioDBTableView1", "qryUsuario",
                   {column("USUARIO", "Usuários Autorizados", 300)});
@@ -220,6 +230,7 @@ void setHumpFlag(Editor& e, const QVariant& product, int flag) {
 
 void buildHumpProducts(Editor& e) {
     db::Query* produtos = e.query(QStringLiteral("Q_Produto"));
+    readAgainOnRefusal(produtos);
     ui::GridPanel* panel = gridPanel(
         e, "grbProdutosCupim", "cxGridRemocaoCupim", "cxRemocaoCupim", "Q_Produto",
         {column("CODIGO_PRODUTO", "Código", 80, ui::CellKind::Text, true),
@@ -454,6 +465,7 @@ std::optional<QString> checkReason(db::Query& q, const QString& code) {
 
 void buildSummary(Editor& e) {
     db::Query* sumario = e.query(QStringLiteral("Q_ParametrosSumario"));
+    readAgainOnRefusal(sumario);
     ui::GridColumn tag = column("MOTIVO_SUMARIO_TAG", "Tag", 120);
     tag.band = 0;
     ui::GridColumn description = column("MOTIVO_SUMARIO_DESCRICAO", "Descrição", 300);
