@@ -1,6 +1,7 @@
 #include "library/LibrarySetup.h"
 
 #include "framework/Erro.h"
+#include "framework/filter/FilterSeams.h"
 #include "framework/report/ReportSeams.h"
 #include "framework/search/PesquisaGlobal.h"
 #include "framework/search/PesquisaGlobal2.h"
@@ -24,6 +25,7 @@ template <typename T> QWidget* newScreen(QWidget* owner) {
 
 ModuleApplication::Setup librarySetup() {
     fw::installReportSeams();
+    fw::installFilterSeams();
     ModuleApplication::Setup setup;
     // Creation order of the module-wide objects; an entry without a factory is not built yet.
     setup.objects = {
