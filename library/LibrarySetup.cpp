@@ -6,6 +6,7 @@
 #include "framework/search/PesquisaGlobal.h"
 #include "framework/search/PesquisaGlobal2.h"
 #include "framework/search/PesquisaGlobal5.h"
+#include "framework/search/PesquisaGlobal5Report.h"
 #include "module/DataModuleLibrary.h"
 #include "parameters/screens/ParametrosCompraGado.h"
 
@@ -32,7 +33,7 @@ ModuleApplication::Setup librarySetup() {
         {"TF_PesquisaGlobal", &create<TF_PesquisaGlobal>},
         {"TF_PesquisaGlobal2", &create<TF_PesquisaGlobal2>},
         {"TF_PesquisaGlobal5", &create<TF_PesquisaGlobal5>},
-        {"TF_PesquisaGlobal5Report", nullptr, false},
+        {"TF_PesquisaGlobal5Report", &create<TF_PesquisaGlobal5Report>, false},
         {"TF_Erro", &create<TF_Erro>},
         {"TDataModule_Library", &create<TDataModule_Library>},
     };

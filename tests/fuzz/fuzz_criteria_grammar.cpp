@@ -9,12 +9,11 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString input =
-        QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString input = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const qsizetype newline = input.indexOf(QLatin1Char('\n'));
-    const QStringList columns =
-        newline < 0 ? QStringList{QStringLiteral("CODIGO"), QStringLiteral("NOME")}
-                    : input.left(newline).split(QLatin1Char(','));
+    const QStringList columns = newline < 0
+                                    ? QStringList{QStringLiteral("CODIGO"), QStringLiteral("NOME")}
+                                    : input.left(newline).split(QLatin1Char(','));
     const QString text = newline < 0 ? input : input.mid(newline + 1);
 
     const fw::filter::CriteriaCheck first = fw::filter::checkCriteria(text, columns);

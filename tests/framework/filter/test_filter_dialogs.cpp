@@ -32,11 +32,10 @@ protected:
         fw::installFilterSeams();
         conn->execNative(QStringLiteral(
             "CREATE TABLE demo_lote (codigo INTEGER PRIMARY KEY, nome VARCHAR(40), abate DATE)"));
-        const QList<std::tuple<int, QString, QDate>> rows{
-            {1, "Lote Sul", {2024, 2, 1}},
-            {2, "Lote Norte", {2024, 2, 29}},
-            {3, "D'Ávila", {2024, 3, 1}},
-            {4, "Lote Sul 2", {2024, 1, 31}}};
+        const QList<std::tuple<int, QString, QDate>> rows{{1, "Lote Sul", {2024, 2, 1}},
+                                                          {2, "Lote Norte", {2024, 2, 29}},
+                                                          {3, "D'Ávila", {2024, 3, 1}},
+                                                          {4, "Lote Sul 2", {2024, 1, 31}}};
         for (const auto& [codigo, nome, abate] : rows)
             conn->exec(QStringLiteral("INSERT INTO demo_lote VALUES (:c, :n, :a)"),
                        {{"c", codigo}, {"n", nome}, {"a", QDateTime(abate, QTime(0, 0))}});
@@ -138,11 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {1, 3, 4}},
         Filter5Case{"DatesOfAMonth", {{"", "ABATE", "ENTRE", "01/02/2024", "29/02/2024"}}, {1, 2}},
         Filter5Case{"QuoteInAText", {{"", "NOME", "IGUAL", "D'Ávila", ""}}, {3}},
-        Filter5Case{"HostileValue", {{"", "NOME", "IGUAL", "x'); DELETE FROM demo_lote; --", ""}},
-                    {}},
+        Filter5Case{
+            "HostileValue", {{"", "NOME", "IGUAL", "x'); DELETE FROM demo_lote; --", ""}}, {}},
         Filter5Case{"InAList", {{"", "CODIGO", "DENTRO", "2,4", ""}}, {2, 4}},
-        Filter5Case{"AndNot", {{"", "CODIGO", "MAIOR", "1", ""}, {"E", "NOME", "NULO", "", ""}},
-                    {}},
+        Filter5Case{
+            "AndNot", {{"", "CODIGO", "MAIOR", "1", ""}, {"E", "NOME", "NULO", "", ""}}, {}},
         Filter5Case{"DecimalComma", {{"", "CODIGO", "MENOR IGUAL", "2,5", ""}}, {1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -167,10 +166,9 @@ TEST_F(FilterDialogs, Filter5KeepsTheLastWorkingCriteriaAndAnEmptyTableRemovesTh
         Row row;
         QString message;
     };
-    const QList<Bad> bad{
-        {{"E", "CODIGO", "IGUAL", "1 OR 1=1", ""}, "Erro no Critério de Seleção!"},
-        {{"E", "ABATE", "IGUAL", "31/02/2024", ""},
-         "Data Inválida!\n\rFormato válido : DD/MM/AAAA"}};
+    const QList<Bad> bad{{{"E", "CODIGO", "IGUAL", "1 OR 1=1", ""}, "Erro no Critério de Seleção!"},
+                         {{"E", "ABATE", "IGUAL", "31/02/2024", ""},
+                          "Data Inválida!\n\rFormato válido : DD/MM/AAAA"}};
     for (const Bad& b : bad) {
         messages.clear();
         const QStringList before = w.MainTable->sql();

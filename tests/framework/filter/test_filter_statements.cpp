@@ -30,8 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CriteriaGrammarTest,
     ::testing::Values(
         // What the operator buttons write, and what a user may type within the grammar.
-        GrammarCase{"", true}, GrammarCase{"   \n ", true},
-        GrammarCase{" \"CODIGO\" = 1", true},
+        GrammarCase{"", true}, GrammarCase{"   \n ", true}, GrammarCase{" \"CODIGO\" = 1", true},
         GrammarCase{" \"DESCRICAO\" like 'O''Brien%'", true},
         GrammarCase{" \"ABATE\" BETWEEN TO_DATE('01/02/2024', 'DD-MM-YYYY') AND "
                     "TO_DATE('29/02/2024', 'DD-MM-YYYY')",
@@ -47,10 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"codigo = 1 UNION SELECT 1", false},
         GrammarCase{"codigo = 1 -- the rest", false}, GrammarCase{"codigo = 1 /* x */", false},
         GrammarCase{"codigo IN (SELECT codigo FROM demo_item)", false},
-        GrammarCase{"upper(descricao) = 'A'", false},
-        GrammarCase{"codigo = (select 1)", false}, GrammarCase{"senha = 1", false},
-        GrammarCase{"\"COD\"\"IGO\" = 1", false}, GrammarCase{"codigo = 1 || 'a'", false},
-        GrammarCase{"codigo = :param", false}, GrammarCase{"1 = 1", true},
+        GrammarCase{"upper(descricao) = 'A'", false}, GrammarCase{"codigo = (select 1)", false},
+        GrammarCase{"senha = 1", false}, GrammarCase{"\"COD\"\"IGO\" = 1", false},
+        GrammarCase{"codigo = 1 || 'a'", false}, GrammarCase{"codigo = :param", false},
+        GrammarCase{"1 = 1", true},
         GrammarCase{"abate = TO_DATE('31/02/2024', 'DD-MM-YYYY')", false},
         GrammarCase{"abate = TO_DATE('01/02/2024', 'YYYY')", false},
         GrammarCase{"descricao = 'sem fim", false}, GrammarCase{"\"CODIGO = 1", false},
@@ -93,22 +92,20 @@ TEST_P(ValueLiteralTest, WritesEachKindSafely) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValueLiteralTest,
-    ::testing::Values(LiteralCase{"O'Brien", ValueKind::Text, "'O''Brien'"},
-                      LiteralCase{"'; DELETE FROM x; --", ValueKind::Text,
-                                  "'''; DELETE FROM x; --'"},
-                      LiteralCase{"12", ValueKind::Number, "12"},
-                      // Typed with the Brazilian decimal comma, or a point; grouped thousands.
-                      LiteralCase{"1,5", ValueKind::Number, "1.5"},
-                      LiteralCase{" -0,25 ", ValueKind::Number, "-0.25"},
-                      LiteralCase{"1.234,5", ValueKind::Number, "1234.5"},
-                      LiteralCase{"1e20", ValueKind::Number, "100000000000000000000"},
-                      LiteralCase{"1 OR 1=1", ValueKind::Number, nullptr},
-                      LiteralCase{"abc", ValueKind::Number, nullptr},
-                      LiteralCase{"", ValueKind::Number, nullptr},
-                      LiteralCase{"05/03/2024", ValueKind::Date,
-                                  "TO_DATE('05/03/2024', 'DD-MM-YYYY')"},
-                      LiteralCase{"31/02/2024", ValueKind::Date, nullptr},
-                      LiteralCase{"2024-03-05", ValueKind::Date, nullptr}));
+    ::testing::Values(
+        LiteralCase{"O'Brien", ValueKind::Text, "'O''Brien'"},
+        LiteralCase{"'; DELETE FROM x; --", ValueKind::Text, "'''; DELETE FROM x; --'"},
+        LiteralCase{"12", ValueKind::Number, "12"},
+        // Typed with the Brazilian decimal comma, or a point; grouped thousands.
+        LiteralCase{"1,5", ValueKind::Number, "1.5"},
+        LiteralCase{" -0,25 ", ValueKind::Number, "-0.25"},
+        LiteralCase{"1.234,5", ValueKind::Number, "1234.5"},
+        LiteralCase{"1e20", ValueKind::Number, "100000000000000000000"},
+        LiteralCase{"1 OR 1=1", ValueKind::Number, nullptr},
+        LiteralCase{"abc", ValueKind::Number, nullptr}, LiteralCase{"", ValueKind::Number, nullptr},
+        LiteralCase{"05/03/2024", ValueKind::Date, "TO_DATE('05/03/2024', 'DD-MM-YYYY')"},
+        LiteralCase{"31/02/2024", ValueKind::Date, nullptr},
+        LiteralCase{"2024-03-05", ValueKind::Date, nullptr}));
 
 TEST(ValueLiteral, ABadDateIsToldApartFromOtherFaults) {
     EXPECT_THROW(valueLiteral(QStringLiteral("32/01/2024"), ValueKind::Date), BadDate);
@@ -124,8 +121,8 @@ const ListColumns kParametros{{"CODIGO_EMPRESA", ValueKind::Number},
                               {"RAZAO_SOCIAL", ValueKind::Text},
                               {"DATA_ABATE", ValueKind::Date}};
 
-const QStringList kMain{"SELECT * FROM (", "SELECT P.* FROM KORVA_PEC.PARAMETROS P",
-                        ") PARAMETROS", "/* Clausula WHERE */", "/* Clausula ORDER BY */"};
+const QStringList kMain{"SELECT * FROM (", "SELECT P.* FROM KORVA_PEC.PARAMETROS P", ") PARAMETROS",
+                        "/* Clausula WHERE */", "/* Clausula ORDER BY */"};
 
 TEST(Filter5, TwoRowsWriteTheWhereLinesBetweenTheMarkers) {
     const Filter5 f = buildFilter5(kMain,
@@ -140,15 +137,15 @@ TEST(Filter5, TwoRowsWriteTheWhereLinesBetweenTheMarkers) {
 }
 
 TEST(Filter5, KeepsATitleSortAndReplacesAnEarlierFilter) {
-    const QStringList sorted = kMain.mid(0, 3) +
-                               QStringList{"/* Clausula WHERE */", "WHERE ",
-                                           "  \"CODIGO_EMPRESA\" = 9", "/* Clausula ORDER BY */",
-                                           "ORDER BY \"RAZAO_SOCIAL\""};
+    const QStringList sorted =
+        kMain.mid(0, 3) + QStringList{"/* Clausula WHERE */", "WHERE ", "  \"CODIGO_EMPRESA\" = 9",
+                                      "/* Clausula ORDER BY */", "ORDER BY \"RAZAO_SOCIAL\""};
     const Filter5 f =
         buildFilter5(sorted, {{"E", "razao_social", "NULO", "ignored", ""}}, kParametros);
     const QStringList expected =
-        kMain.mid(0, 3) + QStringList{"/* Clausula WHERE */", "WHERE ", "  \"RAZAO_SOCIAL\" IS NULL ",
-                                      "/* Clausula ORDER BY */", "ORDER BY \"RAZAO_SOCIAL\""};
+        kMain.mid(0, 3) + QStringList{"/* Clausula WHERE */", "WHERE ",
+                                      "  \"RAZAO_SOCIAL\" IS NULL ", "/* Clausula ORDER BY */",
+                                      "ORDER BY \"RAZAO_SOCIAL\""};
     EXPECT_EQ(f.statement, expected);
 }
 
@@ -207,12 +204,12 @@ TEST(Filter2, ConditionAndSortAsTheDialogWritesThem) {
     EXPECT_EQ(filterCondition(QStringLiteral("a = 1"), QStringLiteral(" b = 2")),
               QStringLiteral("(a = 1) AND ( b = 2)"));
     EXPECT_EQ(filterCondition(QStringLiteral(" "), QString()), QString());
-    EXPECT_EQ(filterStatement2(QStringLiteral("select 1 x from dual"), QStringLiteral("(ATIVO = 1)"),
-                               QString()),
+    EXPECT_EQ(filterStatement2(QStringLiteral("select 1 x from dual"),
+                               QStringLiteral("(ATIVO = 1)"), QString()),
               QStringLiteral("SELECT * FROM ( select 1 x from dual) X where (ATIVO = 1)"));
 
-    const ListColumns columns{{"CODIGO", ValueKind::Number}, {"NOME", ValueKind::Text},
-                              {"Nome Curto", ValueKind::Text}};
+    const ListColumns columns{
+        {"CODIGO", ValueKind::Number}, {"NOME", ValueKind::Text}, {"Nome Curto", ValueKind::Text}};
     EXPECT_EQ(sortClause({"CODIGO", "NOME desc"}, columns),
               QStringLiteral("/* Clausula ORDER BY */ order by CODIGO,\"NOME\" desc"));
     EXPECT_EQ(sortClause({"Nome Curto"}, columns),
