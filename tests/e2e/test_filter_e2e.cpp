@@ -19,7 +19,9 @@ protected:
         database = db::Connection::open(url);
     }
     std::unique_ptr<e2e::Host> start() {
-        auto host = std::make_unique<e2e::Host>(e2e::HostOptions{.databaseUrl = url});
+        e2e::HostOptions options;
+        options.databaseUrl = url;
+        auto host = std::make_unique<e2e::Host>(options);
         EXPECT_TRUE(host->waitForWindow(kBrowse)) << host->log().toStdString();
         return host;
     }
