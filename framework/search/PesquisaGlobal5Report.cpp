@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -152,6 +153,9 @@ void TF_PesquisaGlobal5Report::bindColumns() {
         columns << ativo;
     }
     DBGrid1->setColumns(columns);
+    // A few columns share the grid's width; more take the width of what they show.
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    header->setSectionResizeMode(data > 3 ? QHeaderView::Interactive : QHeaderView::Stretch);
     if (data > 3)
         DBGrid1->resizeColumnsToContents();
 }
