@@ -1,10 +1,12 @@
 #include "library/LibrarySetup.h"
 
 #include "framework/Erro.h"
+#include "framework/filter/FilterSeams.h"
 #include "framework/report/ReportSeams.h"
 #include "framework/search/PesquisaGlobal.h"
 #include "framework/search/PesquisaGlobal2.h"
 #include "framework/search/PesquisaGlobal5.h"
+#include "framework/search/PesquisaGlobal5Report.h"
 #include "module/DataModuleLibrary.h"
 #include "parameters/screens/ParametrosCompraGado.h"
 
@@ -24,13 +26,14 @@ template <typename T> QWidget* newScreen(QWidget* owner) {
 
 ModuleApplication::Setup librarySetup() {
     fw::installReportSeams();
+    fw::installFilterSeams();
     ModuleApplication::Setup setup;
     // Creation order of the module-wide objects; an entry without a factory is not built yet.
     setup.objects = {
         {"TF_PesquisaGlobal", &create<TF_PesquisaGlobal>},
         {"TF_PesquisaGlobal2", &create<TF_PesquisaGlobal2>},
         {"TF_PesquisaGlobal5", &create<TF_PesquisaGlobal5>},
-        {"TF_PesquisaGlobal5Report", nullptr, false},
+        {"TF_PesquisaGlobal5Report", &create<TF_PesquisaGlobal5Report>, false},
         {"TF_Erro", &create<TF_Erro>},
         {"TDataModule_Library", &create<TDataModule_Library>},
     };
