@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,6 +32,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -278,6 +280,7 @@ private:
             {"gridSelect", &Agent::gridSelect},
             {"gridDoubleClick", &Agent::gridDoubleClick},
             {"gridToggle", &Agent::gridToggle},
+            {"gridTitleClick", &Agent::gridTitleClick},
             {"dataSetEdit", &Agent::dataSetEdit},
             {"selectPage", &Agent::selectPage},
         };
@@ -586,6 +589,27 @@ private:
             v->setCurrentIndex(index);
             const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
             v->model()->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        });
+    }
+    // A click on a column's title (the column by its title).
+    void gridTitleClick(const QJsonObject& r) {
+        auto* table = qobject_cast<QTableView*>(view(r));
+        int column = -1;
+        for (int i = 0; table && i < table->model()->columnCount(); ++i)
+            if (table->model()->headerData(i, Qt::Horizontal).toString() ==
+                r.value("column").toString())
+                column = i;
+        if (column < 0)
+            throw Failure{r.value("path").toString() + " has no column titled " +
+                          r.value("column").toString()};
+        act(idOf(r), [table = QPointer<QTableView>(table), column] {
+            if (!table)
+                return;
+            QHeaderView* header = table->horizontalHeader();
+            const QPoint at(header->sectionViewportPosition(column) +
+                                header->sectionSize(column) / 2,
+                            header->height() / 2);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
         });
     }
     // As a click on a page's tab: the page (a page of any tab widget, by name) comes up.

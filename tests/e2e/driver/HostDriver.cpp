@@ -269,6 +269,10 @@ void Host::gridDoubleClick(const QString& path, int row, const QString& column) 
     request({{"op", "gridDoubleClick"}, {"path", path}, {"row", row}, {"column", column}});
 }
 
+void Host::gridTitleClick(const QString& path, const QString& column) {
+    request({{"op", "gridTitleClick"}, {"path", path}, {"column", column}});
+}
+
 void Host::gridToggle(const QString& path, int row, const QString& column) {
     request({{"op", "gridToggle"}, {"path", path}, {"row", row}, {"column", column}});
 }

@@ -181,6 +181,8 @@ public:
     void gridSelect(const QString& path, int row, const QString& column);
     void gridDoubleClick(const QString& path, int row, const QString& column);
     void gridToggle(const QString& path, int row, const QString& column);
+    // A click on the title of a column (by its title).
+    void gridTitleClick(const QString& path, const QString& column);
     // Puts a data set's row into edit ("edit") or adds one ("append", "insert") and sets the
     // values: what the grid of a list not built yet would do. Prefer the controls.
     void editDataSet(const QString& name, const QString& mode, const QVariantMap& values);
