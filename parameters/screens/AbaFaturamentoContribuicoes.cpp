@@ -3,6 +3,7 @@
 // its list of species groups. The lists keep their own tables: each posted or deleted line is
 // stored right away, whatever then becomes of the parameters row.
 #include "parameters/screens/AbaFaturamento.h"
+#include "parameters/ParametrosRecord.h"
 #include "parameters/screens/ChildList.h"
 #include "parameters/screens/EditorUnit.h"
 

@@ -3,6 +3,7 @@
 // permission is a flag of the host's employees, written at once and shared by every company.
 #include "parameters/screens/AbaAbate.h"
 #include "parameters/screens/AbaFaturamento.h"
+#include "parameters/ParametrosRecord.h"
 #include "parameters/screens/EditorUnit.h"
 
 #include "framework/FieldExit.h"
