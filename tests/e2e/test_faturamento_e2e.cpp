@@ -5,6 +5,7 @@
 #include "tests/e2e/driver/HostDriver.h"
 #include "tests/support/TestDb.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,6 +44,7 @@ const char* const kFromTheScreen[] = {
 void typeEach(e2e::Host& host, const Typed* first, const Typed* last) {
     for (const Typed* t = first; t != last; ++t) {
         host.setFocus(kEditor + "/" + t->control);
+        host.key(kEditor + "/" + t->control, "Ctrl+A"); // typing replaces what the box shows
         host.type(kEditor + "/" + t->control, QString::fromUtf8(t->text));
     }
 }
@@ -52,7 +54,9 @@ void typeEach(e2e::Host& host, const Typed* first, const Typed* last) {
 TEST(FaturamentoE2e, NewCompanyWithItsFunruralCompositionIsSavedFromTheScreen) {
     const QString url = testdb::freshHostUrl();
     auto database = db::Connection::open(url);
-    e2e::Host host({.databaseUrl = url});
+    e2e::HostOptions options;
+    options.databaseUrl = url;
+    e2e::Host host(options);
     ASSERT_TRUE(host.waitForWindow(kBrowse)) << host.log().toStdString();
 
     // Company 1's row as the browse screen reads it, as the model of the new one.
@@ -64,11 +68,20 @@ TEST(FaturamentoE2e, NewCompanyWithItsFunruralCompositionIsSavedFromTheScreen) {
     ASSERT_EQ(model.value("CODIGO_EMPRESA").toInt(), 1);
     for (const char* name : kFromTheScreen)
         model.remove(QString::fromLatin1(name));
+    // Times and dates come back as text; the new row keeps its own defaults for them.
+    for (auto it = model.begin(); it != model.end();)
+        if (QDateTime::fromString(it.value().toString(), Qt::ISODateWithMs).isValid())
+            it = model.erase(it);
+        else
+            ++it;
 
     host.click(kBrowse + "/B_Novo");
     ASSERT_TRUE(host.waitForWindow(kEditor)) << host.windowNames().join(',').toStdString();
     host.type(kEditor + "/DBEdit1", "3");
     host.editDataSet("MainTable", "edit", model);
+    ASSERT_FALSE(host.windowNames().contains("F_Erro"))
+        << host.control("F_Erro/Memo1").text.toStdString();
+    ASSERT_FALSE(host.message()) << host.message()->text.toStdString();
 
     host.selectPage(kEditor + "/TabSheet1");
     EXPECT_EQ(host.control(kEditor + "/PageControl3").current, "tsFunrural");
@@ -81,6 +94,12 @@ TEST(FaturamentoE2e, NewCompanyWithItsFunruralCompositionIsSavedFromTheScreen) {
     EXPECT_EQ(host.control(kEditor + "/dbedt_FUNRURAL_PF_TOTAL").text, "2,00");
     EXPECT_EQ(host.control(kEditor + "/dbedt_FUNRURAL_PJ_TOTAL").text, "3,00");
 
+    {
+        const QVariantMap f = host.dataSet("MainTable").fields;
+        EXPECT_DOUBLE_EQ(f.value("FUNRURAL_PESSOA_FISICA").toDouble(), 2);
+        EXPECT_DOUBLE_EQ(f.value("FUNRURAL_PF_TOTAL").toDouble(), 2);
+        EXPECT_DOUBLE_EQ(f.value("FUNRURAL_PJ_TOTAL").toDouble(), 3);
+    }
     host.click(kEditor + "/B_Grava");
     const auto box = host.message();
     ASSERT_FALSE(box) << box->text.toStdString();

@@ -312,10 +312,10 @@ TEST_F(AbaFaturamento, FundesaPerHeadValueIsIndexValueTimesQuotation) {
         fundesa.fieldByName("VALOR_INDICE").setValue(1.23456);
         fundesa.post();
         EXPECT_DOUBLE_EQ(fundesa.fieldByName("VALOR_CABECA").asFloat(), 3.0864);
-        EXPECT_DOUBLE_EQ(scalar("SELECT VALOR_INDICE FROM KORVA_PEC.PARAMETROS_FUNDESA WHERE "
+        EXPECT_NEAR(scalar("SELECT VALOR_INDICE FROM KORVA_PEC.PARAMETROS_FUNDESA WHERE "
                                 "CODIGO_EMPRESA = 2 AND ID_GRUPO_ESPECIE = 1")
-                             .toDouble(),
-                         1.23456);
+                        .toDouble(),
+                    1.23456, 1e-4); // the column keeps four places on PostgreSQL
         // The group is no longer offered; the Fundesa row goes without a question.
         offered.clear();
         chooseInSearch(QVariant(), &offered);
@@ -464,6 +464,9 @@ TEST_F(AbaFaturamento, AccessoryExpensesAreLockedOnExistingRecords) {
 TEST_F(AbaFaturamento, UncheckingFreightPermissionWithdrawsItFromEveryUser) {
     exec("UPDATE KORVA_RH.FUNCIONARIO SET PERMITE_VALOR_ADICIONAL_FRETE = 1 WHERE USERNAME = "
          "'MRIBEIRO'");
+    // An employee without a user name is listed but keeps the flag (nobody can use it).
+    exec("UPDATE KORVA_RH.FUNCIONARIO SET PERMITE_VALOR_ADICIONAL_FRETE = 0 WHERE USERNAME IS "
+         "NULL");
     const QString holders = "SELECT COUNT(*) FROM KORVA_RH.FUNCIONARIO WHERE USERNAME IS NOT NULL "
                             "AND PERMITE_VALOR_ADICIONAL_FRETE = 1";
     ASSERT_EQ(count(holders), 3);
@@ -495,6 +498,6 @@ TEST_F(AbaFaturamento, UncheckingFreightPermissionWithdrawsItFromEveryUser) {
         chooseInSearch("KORVA");
         click(e, "BtnIncluirUsuarioValorAdicionalFrete");
         EXPECT_EQ(count(holders), 2);
-        EXPECT_EQ(list(e, "Q_UsuarioValorAdicionalFrete").recordCount(), 3);
+        EXPECT_EQ(list(e, "Q_UsuarioValorAdicionalFrete").recordCount(), 2);
     });
 }
