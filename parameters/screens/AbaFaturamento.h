@@ -92,8 +92,7 @@ void ajustesDaTravaContribuicoes(Editor& e);
 
 #include "parameters/screens/ParametrosCompraGadoDetalhe.h"
 
-template <typename T>
-T* parametros::editor::faturamento::w(const Editor& e, const char* name) {
+template <typename T> T* parametros::editor::faturamento::w(const Editor& e, const char* name) {
     T* found = e.findChild<T*>(QString::fromUtf8(name));
     Q_ASSERT_X(found, "faturamento", name);
     return found;

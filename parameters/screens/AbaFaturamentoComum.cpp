@@ -303,8 +303,7 @@ void buildTiposImposto(Editor& e) {
     for (size_t i = 0; i < std::size(kTiposImposto); ++i) {
         const TipoImposto& t = kTiposImposto[i];
         new OwnLookup(
-            instances()[i], e, w(e, t.container),
-            [&t](OwnLookup& f) { checkTipoImposto(t, f); },
+            instances()[i], e, w(e, t.container), [&t](OwnLookup& f) { checkTipoImposto(t, f); },
             [&t](OwnLookup& f) { searchTipoImposto(t, f); });
     }
 }

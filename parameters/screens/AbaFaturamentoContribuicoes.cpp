@@ -2,8 +2,8 @@
 // "Fundesa"): the unit that builds them, the Fundeinfra exemption lists, the Fundesa index and
 // its list of species groups. The lists keep their own tables: each posted or deleted line is
 // stored right away, whatever then becomes of the parameters row.
-#include "parameters/screens/AbaFaturamento.h"
 #include "parameters/ParametrosRecord.h"
+#include "parameters/screens/AbaFaturamento.h"
 #include "parameters/screens/ChildList.h"
 #include "parameters/screens/EditorUnit.h"
 
@@ -117,9 +117,9 @@ QString companyCode(const Editor& e) {
 void followCounter(db::Query& list, QLabel* counter) {
     auto show = [&list, counter] {
         const bool rows = hasCurrentRow(list) && !list.isEmpty();
-        counter->setText(rows ? QStringLiteral("%1 de %2").arg(list.recNo() + 1).arg(
-                                    list.recordCount())
-                              : QString());
+        counter->setText(
+            rows ? QStringLiteral("%1 de %2").arg(list.recNo() + 1).arg(list.recordCount())
+                 : QString());
     };
     for (auto signal : {&db::Query::opened, &db::Query::closed, &db::Query::scrolled,
                         &db::Query::stateChanged, &db::Query::rowsReset})
@@ -155,10 +155,10 @@ void addIsencao(Editor& e, const Isencao& i, db::Query& list) {
 void buildIsencao(Editor& e, const Isencao& i) {
     db::Query& list = *e.query(u8(i.query));
     QWidget* page = w(e, i.page);
-    ui::GridPanel* panel = gridPanel(e, page, (QByteArray("pnl") + i.grid).constData(), i.grid,
-                                     i.query,
-                                     {gridColumn(i.code, "Código", 90, false),
-                                      gridColumn(i.description, "Descrição", 320, true)});
+    ui::GridPanel* panel =
+        gridPanel(e, page, (QByteArray("pnl") + i.grid).constData(), i.grid, i.query,
+                  {gridColumn(i.code, "Código", 90, false),
+                   gridColumn(i.description, "Descrição", 320, true)});
     (void)panel;
     QHBoxLayout* line = buttonRow(page);
     auto* add = toolButton(page, i.add, "Incluir", "Inclui Item na Ordem de Compra");
@@ -238,8 +238,8 @@ void indiceFundesaExit(Editor& e, OwnLookup& f) {
     const QVariant cotacao = q.fieldByName(QStringLiteral("COTACAO_INDICE")).value();
     column(e, "FUNDESA_COTACAO_INDICE").setValue(cotacao);
     column(e, "FUNDESA_DESCRICAO_INDICE")
-        .setValue(q.fieldByName(QStringLiteral("DESCRICAO")).asString() +
-                  QStringLiteral(" - ") + cotacaoTexto(cotacao));
+        .setValue(q.fieldByName(QStringLiteral("DESCRICAO")).asString() + QStringLiteral(" - ") +
+                  cotacaoTexto(cotacao));
     const QString cifra = q.fieldByName(QStringLiteral("CIFRA")).asString();
     column(e, "FUNDESA_DESCRICAO_INDICE_GRID").setValue(cifra);
     legendaIndice(e, cifra);
@@ -302,9 +302,8 @@ void addGrupoEspecie(Editor& e, db::Query& list) {
     list.insert();
     list.fieldByName(QStringLiteral("ID_GRUPO_ESPECIE")).setValue(group);
     list.fieldByName(QStringLiteral("DESCRICAO_GRUPO_ESPECIE"))
-        .setValue(BuscaCampo(QStringLiteral("korva_pec.grupo_especie"),
-                             QStringLiteral("descricao"), QStringLiteral("id_grupo_especie"),
-                             group));
+        .setValue(BuscaCampo(QStringLiteral("korva_pec.grupo_especie"), QStringLiteral("descricao"),
+                             QStringLiteral("id_grupo_especie"), group));
     fundesaGrid(e)->setFocus();
 }
 
@@ -330,11 +329,11 @@ void buildFundesa(Editor& e) {
 
     ui::GridColumn valor = gridColumn("VALOR_INDICE", kIndiceFundesa, 140, false);
     valor.displayFormat = QStringLiteral("##,###,##0.0000");
-    ui::GridPanel* panel = gridPanel(e, host, "cxGridFundesa", "cxGridFundesaDBTableView1",
-                                     "Q_Fundesa",
-                                     {gridColumn("ID_GRUPO_ESPECIE", "Grupo Espécie", 100, true),
-                                      gridColumn("DESCRICAO_GRUPO_ESPECIE", "Descrição", 240, true),
-                                      valor, gridColumn("VALOR_CABECA", "Valor Cabeça R$", 140, true)});
+    ui::GridPanel* panel =
+        gridPanel(e, host, "cxGridFundesa", "cxGridFundesaDBTableView1", "Q_Fundesa",
+                  {gridColumn("ID_GRUPO_ESPECIE", "Grupo Espécie", 100, true),
+                   gridColumn("DESCRICAO_GRUPO_ESPECIE", "Descrição", 240, true), valor,
+                   gridColumn("VALOR_CABECA", "Valor Cabeça R$", 140, true)});
 
     chain(list.events.afterInsert, [&e](db::Query& q) {
         q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).setValue(e.codigoEmpresa());
@@ -393,9 +392,8 @@ public:
 
     void plan(Editor& e, Plan& plan) override {
         // After the shell has reopened the lists with the row's company.
-        plan.add(Phase::Show, 3, [&e] {
-            legendaIndice(e, column(e, "FUNDESA_DESCRICAO_INDICE_GRID").asString());
-        });
+        plan.add(Phase::Show, 3,
+                 [&e] { legendaIndice(e, column(e, "FUNDESA_DESCRICAO_INDICE_GRID").asString()); });
         plan.add(Phase::AfterLock, 8, [&e] { ajustesDaTravaContribuicoes(e); });
         plan.add(Phase::Show, 23, [&e] { calcularFundesa(e); });
     }

@@ -30,10 +30,8 @@ namespace {
 using abate::Control;
 using abate::Kind;
 
-Control make(Kind kind, const char* host, const char* name, const char* caption,
-             const char* col) {
-    return {kind, host, name,    caption, col,     nullptr, {},
-            {},   1,    nullptr, nullptr, nullptr, false};
+Control make(Kind kind, const char* host, const char* name, const char* caption, const char* col) {
+    return {kind, host, name, caption, col, nullptr, {}, {}, 1, nullptr, nullptr, nullptr, false};
 }
 Control check(const char* host, const char* col, const char* caption, const char* name = nullptr) {
     return make(Kind::Check, host, name, caption, col);
@@ -98,8 +96,7 @@ std::vector<Control> buildTable() {
         radio("tsDadosAdicionaisDanfe", "modo_nota_produtor_obs", "Modo Exibição Nota Produtor",
               "rgModoNotaProdutorObs", {"Resumido", "Detalhado"}, {"R", "D"}, 2, true),
         button("tsFolhaPagamento", "bAdicionaVariavelFolha", "Campos", kHintSubstituicao),
-        button("tsReceitaComercializacao", "bAdicionaVariavelReceita", "Campos",
-               kHintSubstituicao),
+        button("tsReceitaComercializacao", "bAdicionaVariavelReceita", "Campos", kHintSubstituicao),
 
         // "Fundepec".
         check("tsFundepec", "DESCONTAR_FUNDEPEC",
@@ -185,11 +182,11 @@ void buildComposicao(Editor& e) {
     auto* funrural = new QWidget(frame);
     auto* pair = new QHBoxLayout(funrural);
     pair->setContentsMargins(0, 0, 0, 0);
-    pair->addWidget(boundEdit(e, funrural, "dbedtTipoImpostoFunruralComposicao",
-                              "TIPO_IMPOSTO_FUNRURAL"));
-    pair->addWidget(boundEdit(e, funrural, "dbedtDescImpostoFunruralComposicao",
-                              "DESCRICAO_IMPOSTO_FUNRURAL"),
-                    2);
+    pair->addWidget(
+        boundEdit(e, funrural, "dbedtTipoImpostoFunruralComposicao", "TIPO_IMPOSTO_FUNRURAL"));
+    pair->addWidget(
+        boundEdit(e, funrural, "dbedtDescImpostoFunruralComposicao", "DESCRICAO_IMPOSTO_FUNRURAL"),
+        2);
     grid->addWidget(funrural, 3, 1);
     const char* tipos[] = {"pnlTipoImpostoGilrat", "pnlTipoImpostoPrevidencia",
                            "pnlTipoImpostoSENAR"};
@@ -363,9 +360,8 @@ void buildContribuicoesControles(Editor& e) {
     onClicked(e, "ckbDescontarFundeinfra", [&e] { descontarFundeinfra(e); });
 
     // Selecting a page lands on its first inner page.
-    onShow(w(e, "tsFunrural"), [&e] {
-        w<QTabWidget>(e, "PgCFunrural")->setCurrentWidget(w(e, "tsFunruralGeral"));
-    });
+    onShow(w(e, "tsFunrural"),
+           [&e] { w<QTabWidget>(e, "PgCFunrural")->setCurrentWidget(w(e, "tsFunruralGeral")); });
     onShow(w(e, "tsDadosAdicionaisDanfe"), [&e] {
         w<QTabWidget>(e, "PgCDadosAdicionaisDanfe")->setCurrentWidget(w(e, "tsFolhaPagamento"));
     });

@@ -1,9 +1,9 @@
 // The billing sub-pages "TFSA", "Despesas Acessórias (ICMS Origem)", "Bonificação" and
 // "Fechamento Frete". The TFSA rates are a list that writes each row at once; the freight
 // permission is a flag of the host's employees, written at once and shared by every company.
+#include "parameters/ParametrosRecord.h"
 #include "parameters/screens/AbaAbate.h"
 #include "parameters/screens/AbaFaturamento.h"
-#include "parameters/ParametrosRecord.h"
 #include "parameters/screens/EditorUnit.h"
 
 #include "framework/FieldExit.h"
@@ -36,10 +36,8 @@ using namespace faturamento;
 using abate::Control;
 using abate::Kind;
 
-Control make(Kind kind, const char* host, const char* name, const char* caption,
-             const char* col) {
-    return {kind, host, name,    caption, col,     nullptr, {},
-            {},   1,    nullptr, nullptr, nullptr, false};
+Control make(Kind kind, const char* host, const char* name, const char* caption, const char* col) {
+    return {kind, host, name, caption, col, nullptr, {}, {}, 1, nullptr, nullptr, nullptr, false};
 }
 Control check(const char* host, const char* col, const char* caption, const char* name = nullptr) {
     return make(Kind::Check, host, name, caption, col);
@@ -226,9 +224,8 @@ public:
         auto* combo = new QComboBox(parent);
         for (const auto& [code, text] : items())
             combo->addItem(text, code);
-        connect(combo, &QComboBox::activated, this, [this, combo] {
-            emit const_cast<TipoDelegate*>(this)->commitData(combo);
-        });
+        connect(combo, &QComboBox::activated, this,
+                [this, combo] { emit const_cast<TipoDelegate*>(this)->commitData(combo); });
         return combo;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -275,7 +272,8 @@ void checkTfsa(Editor& e, db::Query& q) {
         company.setValue(e.codigoEmpresa());
 
     db::Query same;
-    same.setSql({QStringLiteral("select 1 reg "), QStringLiteral("from korva_pec.parametros_tfsa pt "),
+    same.setSql({QStringLiteral("select 1 reg "),
+                 QStringLiteral("from korva_pec.parametros_tfsa pt "),
                  QStringLiteral("where pt.codigo_empresa = :codigo_empresa "),
                  QStringLiteral("  and pt.id_especie_gado = :id_especie_gado "),
                  QStringLiteral("  and pt.id_parametros_tfsa <> :id_parametros_tfsa ")});
@@ -392,14 +390,14 @@ void buildTfsa(Editor& e) {
     ui::GridPanel* panel = gridPanel(e, host, "cxGridTFSA", "cxGridTFSADBTableView1", "Q_TFSA",
                                      {especie, descricao, aliquota, tipo});
     ui::DBGrid* grid = panel->grid();
-    grid->setItemDelegateForColumn(grid->columnOf(QStringLiteral("TIPO")),
-                                   new TipoDelegate(grid, e.query(QStringLiteral("Q_PesquisaTipo"))));
-    QObject::connect(grid, &ui::DBGrid::searchButtonClicked, &e,
-                     [&list](int, int, const QString& field) {
-                         if (field.compare(QLatin1String("ID_ESPECIE_GADO"), Qt::CaseInsensitive) ==
-                             0)
-                             ui::guard([&list] { especieSearch(list); });
-                     });
+    grid->setItemDelegateForColumn(
+        grid->columnOf(QStringLiteral("TIPO")),
+        new TipoDelegate(grid, e.query(QStringLiteral("Q_PesquisaTipo"))));
+    QObject::connect(
+        grid, &ui::DBGrid::searchButtonClicked, &e, [&list](int, int, const QString& field) {
+            if (field.compare(QLatin1String("ID_ESPECIE_GADO"), Qt::CaseInsensitive) == 0)
+                ui::guard([&list] { especieSearch(list); });
+        });
     new F3Especie(grid, [&list] { especieSearch(list); });
 
     chain(list.events.afterInsert, [&e](db::Query& q) {
@@ -520,15 +518,15 @@ void buildFrete(Editor& e) {
     column->addWidget(check);
     ui::GridColumn user(QStringLiteral("USERNAME"), u8("Usuário"), 240);
     user.readOnly = true;
-    ui::GridPanel* panel = gridPanel(e, page, "cxGridUsuariosValorAdicionalFrete",
-                                     "cxGridUsuariosValorAdicionalFreteDBTV",
-                                     "Q_UsuarioValorAdicionalFrete", {user});
+    ui::GridPanel* panel =
+        gridPanel(e, page, "cxGridUsuariosValorAdicionalFrete",
+                  "cxGridUsuariosValorAdicionalFreteDBTV", "Q_UsuarioValorAdicionalFrete", {user});
     panel->grid()->setReadOnly(true);
     QHBoxLayout* line = buttonRow(page);
-    line->addWidget(toolButton(page, "BtnIncluirUsuarioValorAdicionalFrete", "Incluir",
-                               "Inclui Usuário CCE"));
-    line->addWidget(toolButton(page, "BtnExcluirUsuarioValorAdicionalFrete", "Excluir",
-                               "Exclui Usuário CCE"));
+    line->addWidget(
+        toolButton(page, "BtnIncluirUsuarioValorAdicionalFrete", "Incluir", "Inclui Usuário CCE"));
+    line->addWidget(
+        toolButton(page, "BtnExcluirUsuarioValorAdicionalFrete", "Excluir", "Exclui Usuário CCE"));
     line->addStretch(1);
 
     ui::connectGuarded(check, &QAbstractButton::clicked, &e, [&e] { utilizaPermissaoClick(e); });

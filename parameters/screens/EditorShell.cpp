@@ -39,7 +39,7 @@ int Plan::count(Phase phase) const {
 }
 
 std::vector<UnitFactory> editorUnits() {
-    return {&makeShellUnit,     &makeGeralUnit,          &makeAbateUnit,
+    return {&makeShellUnit,     &makeGeralUnit,         &makeAbateUnit,
             &makeGrupoIcmsUnit, &makeContribuicoesUnit, &makeTfsaUnit};
 }
 

@@ -21,25 +21,37 @@ struct Typed {
 const Typed kGeral[] = {{"dbedt_FUNRURAL_PESSOA_FISICA", "2"},
                         {"dbedt_FUNRURAL_PESSOA_JURIDICA", "3"},
                         {"dbtTipoImpostoFunrural", "10"}};
-const Typed kComposicao[] = {
-    {"dbedt_FUNRURAL_PF_CONTRIBUICAO", "1"}, {"dbedt_FUNRURAL_PF_GILRAL", "0"},
-    {"dbedt_FUNRURAL_PF_SENAR", "1"},        {"dbedt_FUNRURAL_PJ_CONTRIBUICAO", "2"},
-    {"dbedt_FUNRURAL_PJ_GILRAL", "0"},       {"dbedt_FUNRURAL_PJ_SENAR", "1"},
-    {"edtTipoImpostoPrevidencia", "11"},     {"edtTipoImpostoGilrat", "12"},
-    {"edtTipoImpostoSENAR", "13"}};
+const Typed kComposicao[] = {{"dbedt_FUNRURAL_PF_CONTRIBUICAO", "1"},
+                             {"dbedt_FUNRURAL_PF_GILRAL", "0"},
+                             {"dbedt_FUNRURAL_PF_SENAR", "1"},
+                             {"dbedt_FUNRURAL_PJ_CONTRIBUICAO", "2"},
+                             {"dbedt_FUNRURAL_PJ_GILRAL", "0"},
+                             {"dbedt_FUNRURAL_PJ_SENAR", "1"},
+                             {"edtTipoImpostoPrevidencia", "11"},
+                             {"edtTipoImpostoGilrat", "12"},
+                             {"edtTipoImpostoSENAR", "13"}};
 
 // Columns left for the screen; the rest of the new row is copied from company 1's.
-const char* const kFromTheScreen[] = {
-    "CODIGO_EMPRESA",           "RAZAO_SOCIAL",
-    "FUNRURAL_PESSOA_FISICA",   "FUNRURAL_PESSOA_JURIDICA",
-    "FUNRURAL_PF_CONTRIBUICAO", "FUNRURAL_PF_GILRAL",
-    "FUNRURAL_PF_SENAR",        "FUNRURAL_PF_TOTAL",
-    "FUNRURAL_PJ_CONTRIBUICAO", "FUNRURAL_PJ_GILRAL",
-    "FUNRURAL_PJ_SENAR",        "FUNRURAL_PJ_TOTAL",
-    "TIPO_IMPOSTO_FUNRURAL",    "DESCRICAO_IMPOSTO_FUNRURAL",
-    "TIPO_IMPOSTO_SENAR",       "DESC_TIPO_IMPOSTO_SENAR",
-    "TIPO_IMPOSTO_GILRAT",      "DESC_TIPO_IMPOSTO_GILRAT",
-    "TIPO_IMPOSTO_CONTRIBUICAO_PREV", "DESC_IMPOSTO_CONTRIBUICAO_PREV"};
+const char* const kFromTheScreen[] = {"CODIGO_EMPRESA",
+                                      "RAZAO_SOCIAL",
+                                      "FUNRURAL_PESSOA_FISICA",
+                                      "FUNRURAL_PESSOA_JURIDICA",
+                                      "FUNRURAL_PF_CONTRIBUICAO",
+                                      "FUNRURAL_PF_GILRAL",
+                                      "FUNRURAL_PF_SENAR",
+                                      "FUNRURAL_PF_TOTAL",
+                                      "FUNRURAL_PJ_CONTRIBUICAO",
+                                      "FUNRURAL_PJ_GILRAL",
+                                      "FUNRURAL_PJ_SENAR",
+                                      "FUNRURAL_PJ_TOTAL",
+                                      "TIPO_IMPOSTO_FUNRURAL",
+                                      "DESCRICAO_IMPOSTO_FUNRURAL",
+                                      "TIPO_IMPOSTO_SENAR",
+                                      "DESC_TIPO_IMPOSTO_SENAR",
+                                      "TIPO_IMPOSTO_GILRAT",
+                                      "DESC_TIPO_IMPOSTO_GILRAT",
+                                      "TIPO_IMPOSTO_CONTRIBUICAO_PREV",
+                                      "DESC_IMPOSTO_CONTRIBUICAO_PREV"};
 
 void typeEach(e2e::Host& host, const Typed* first, const Typed* last) {
     for (const Typed* t = first; t != last; ++t) {

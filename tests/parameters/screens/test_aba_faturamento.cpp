@@ -95,8 +95,8 @@ const TaxTypeField kTaxTypes[] = {
     {"edtTipoImpostoGilrat", "TIPO_IMPOSTO_GILRAT", "DESC_TIPO_IMPOSTO_GILRAT",
      "Tipo Imposto GILRAT não cadastrado !", "Tipo Imposto Gilrat não é do tipo entrada !",
      "Tipo Imposto inválido !", false},
-    {"edtTipoImpostoPrevidencia", "TIPO_IMPOSTO_CONTRIBUICAO_PREV", "DESC_IMPOSTO_CONTRIBUICAO_PREV",
-     "Tipo Imposto Contribuição Previdenciária não cadastrado !",
+    {"edtTipoImpostoPrevidencia", "TIPO_IMPOSTO_CONTRIBUICAO_PREV",
+     "DESC_IMPOSTO_CONTRIBUICAO_PREV", "Tipo Imposto Contribuição Previdenciária não cadastrado !",
      "Tipo Imposto Contribuição Previdenciária não é do tipo entrada !", "Tipo Imposto inválido !",
      false},
     {"edtTipoImpostoFundepec", "TIPO_IMPOSTO_FUNDEPEC", "DESCRICAO_IMPOSTO_FUNDEPEC",
@@ -313,7 +313,7 @@ TEST_F(AbaFaturamento, FundesaPerHeadValueIsIndexValueTimesQuotation) {
         fundesa.post();
         EXPECT_DOUBLE_EQ(fundesa.fieldByName("VALOR_CABECA").asFloat(), 3.0864);
         EXPECT_NEAR(scalar("SELECT VALOR_INDICE FROM KORVA_PEC.PARAMETROS_FUNDESA WHERE "
-                                "CODIGO_EMPRESA = 2 AND ID_GRUPO_ESPECIE = 1")
+                           "CODIGO_EMPRESA = 2 AND ID_GRUPO_ESPECIE = 1")
                         .toDouble(),
                     1.23456, 1e-4); // the column keeps four places on PostgreSQL
         // The group is no longer offered; the Fundesa row goes without a question.
@@ -340,7 +340,8 @@ TEST_F(AbaFaturamento, FundesaIndexSetsTheGridCaptionAndAnUnknownOneResetsIt) {
         EXPECT_EQ(caption(), "Valor UPF");
         typeCode(e, "DBEditFundesaIndice", 2);
         EXPECT_EQ(caption(), "Valor US$");
-        EXPECT_TRUE(field("FUNDESA_DESCRICAO_INDICE").asString().startsWith(u8("Dólar Americano - ")));
+        EXPECT_TRUE(
+            field("FUNDESA_DESCRICAO_INDICE").asString().startsWith(u8("Dólar Americano - ")));
         messages.clear();
         typeCode(e, "DBEditFundesaIndice", 999);
         EXPECT_EQ(caption(), u8("Valor Índice"));
@@ -437,7 +438,8 @@ TEST_F(AbaFaturamento, TfsaSwitchOpensTheGroupAndOccurrenceMustDeduct) {
 // ---- accessory expenses and bonus -------------------------------------------------------------
 
 TEST_F(AbaFaturamento, AccessoryExpensesAreLockedOnExistingRecords) {
-    exec("UPDATE KORVA_PEC.PARAMETROS SET IMPRIME_DESPESAS_ACESSORIAS = 1 WHERE CODIGO_EMPRESA = 1");
+    exec(
+        "UPDATE KORVA_PEC.PARAMETROS SET IMPRIME_DESPESAS_ACESSORIAS = 1 WHERE CODIGO_EMPRESA = 1");
     browse().MainTable->close();
     browse().MainTable->open();
     alter(1, [&](Editor& e) {
