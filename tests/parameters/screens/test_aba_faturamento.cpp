@@ -12,7 +12,9 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 
 namespace {
@@ -321,9 +323,12 @@ TEST_F(AbaFaturamento, FundesaPerHeadValueIsIndexValueTimesQuotation) {
         chooseInSearch(QVariant(), &offered);
         click(e, "bfundesaGrupoEspecie");
         EXPECT_EQ(offered, (QStringList{"2", "3"}));
+        // The grid's own menu deletes from the species groups (not from the TFSA rates).
         messages.clear();
-        click(e, "SpeedButton25");
+        const int tfsaRows = count("SELECT COUNT(*) FROM KORVA_PEC.PARAMETROS_TFSA");
+        find<QAction>(e, "mnuFundesaExclui")->trigger();
         EXPECT_TRUE(messages.texts().isEmpty());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM KORVA_PEC.PARAMETROS_TFSA"), tfsaRows);
         EXPECT_EQ(count("SELECT COUNT(*) FROM KORVA_PEC.PARAMETROS_FUNDESA WHERE "
                         "CODIGO_EMPRESA = 2"),
                   0);
@@ -413,6 +418,14 @@ TEST_F(AbaFaturamento, TfsaSwitchOpensTheGroupAndOccurrenceMustDeduct) {
     browse().MainTable->close();
     browse().MainTable->open();
     alter(1, [&](Editor& e) {
+        // The type column shows the texts of the types.
+        auto* grid = find<ui::DBGrid>(e, "cxGridTFSADBTableView1");
+        const int tipo = grid->columnOf("TIPO");
+        QStringList shown;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            shown << qobject_cast<QStyledItemDelegate*>(grid->itemDelegateForColumn(tipo))
+                         ->displayText(grid->model()->index(r, tipo).data(Qt::EditRole), QLocale());
+        EXPECT_EQ(shown, (QStringList{"Por Valor do Animal Abatido", "Por Animal Abatido"}));
         EXPECT_FALSE(find<QWidget>(e, "GroupBoxTFSA")->isEnabled());
         EXPECT_FALSE(find<QWidget>(e, "b_Adiciona")->isEnabled());
         click(e, "DBCheckBoxUtilizaTFSA");
