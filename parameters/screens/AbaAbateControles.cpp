@@ -503,10 +503,10 @@ QString nameOf(const Control& c) {
     return prefixOf(c.kind) + u8(c.column);
 }
 
-void buildControls(TF_ParametrosCompraGadoDetalhe& e) {
-    for (const Control& c : controls()) {
+void placeControls(TF_ParametrosCompraGadoDetalhe& e, const std::vector<Control>& table) {
+    for (const Control& c : table) {
         QWidget* host = e.control(u8(c.host));
-        Q_ASSERT_X(host, "buildControls", c.host);
+        Q_ASSERT_X(host, "placeControls", c.host);
         if (!host)
             continue;
         QWidget* control = create(e, host, c);
@@ -516,10 +516,14 @@ void buildControls(TF_ParametrosCompraGadoDetalhe& e) {
         place(host, control, c, hasLabel(c.kind));
     }
     // Rows keep their controls together at the left, columns at the top.
-    for (const Control& c : controls())
+    for (const Control& c : table)
         if (c.kind == Kind::Row || c.kind == Kind::Panel)
             if (auto* box = qobject_cast<QBoxLayout*>(e.control(nameOf(c))->layout()))
                 box->addStretch(1);
+}
+
+void buildControls(TF_ParametrosCompraGadoDetalhe& e) {
+    placeControls(e, controls());
     for (const char* page : kTopAligned)
         layoutOf(e.control(u8(page)))->addStretch(1);
 }

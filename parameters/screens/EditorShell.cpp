@@ -39,7 +39,8 @@ int Plan::count(Phase phase) const {
 }
 
 std::vector<UnitFactory> editorUnits() {
-    return {&makeShellUnit, &makeGeralUnit, &makeAbateUnit, &makeGrupoIcmsUnit};
+    return {&makeShellUnit,     &makeGeralUnit,         &makeAbateUnit,
+            &makeGrupoIcmsUnit, &makeContribuicoesUnit, &makeTfsaUnit};
 }
 
 namespace {

@@ -54,5 +54,9 @@ std::unique_ptr<Unit> makeShellUnit();
 std::unique_ptr<Unit> makeGeralUnit();     // "Geral", "Adiantamento", "Observações Nota Entrada"
 std::unique_ptr<Unit> makeAbateUnit();     // "Abate"
 std::unique_ptr<Unit> makeGrupoIcmsUnit(); // "Faturamento": the ICMS group screen's button
+// "Faturamento": "Funrural", "Fundepec", "Fundeinfra", "Fundesa".
+std::unique_ptr<Unit> makeContribuicoesUnit();
+// "Faturamento": "TFSA", "Despesas Acessórias (ICMS Origem)", "Bonificação", "Fechamento Frete".
+std::unique_ptr<Unit> makeTfsaUnit();
 
 } // namespace parametros::editor

@@ -121,6 +121,7 @@ QVariant searchWithDialog(const QString& sql, int defaultField, int defaultOpera
 class LookupField : public QObject {
 public:
     LookupField(const LookupInstance& instance, LookupContext context, QWidget* parent);
+    ~LookupField() override = default;
 
     const LookupInstance& instance() const { return instance_; }
     ui::DBEdit* edit() const { return edit_; }
@@ -132,10 +133,11 @@ public:
 
     // The search statement for the current row.
     QString searchStatement() const;
-    // The button's click: search, write the chosen code, run the exit check.
-    void ButtonClick();
+    // The button's click: search, write the chosen code, run the exit check. A field whose
+    // search or check is its own (the tax types, the Fundesa index...) overrides them.
+    virtual void ButtonClick();
     // The exit check (also run after a search).
-    void Exit();
+    virtual void Exit();
     // F3 in the code field.
     void KeyF3();
 

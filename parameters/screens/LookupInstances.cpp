@@ -314,6 +314,13 @@ std::vector<LookupInstance> buildInstances() {
                  .notFoundMessage = "Atenção! Qualidade padrão de carcaças não localizada. Por "
                                     "favor verifique!",
                  .notFoundKind = MessageKind::Error});
+
+    // "Faturamento" / "Funrural": the commitment the contribution is posted to.
+    t.push_back(commitment("EMPENHO_FUNRURAL", "DBEdit9", "SpeedButton8",
+                           "DESCRICAO_EMPENHO_FUNRURAL", "pnlEmpenhoFunrural", "Empenho FUNRURAL"));
+    t.back().searchSql =
+        " SELECT X.* FROM(  Select Codigo_Empenho \"Código\", Descricao \"Descrição\"   From "
+        "korva_Ger.Empenho   Where Ativo = 1  AND tipo_empenho_financeiro = 1     )X ";
     return t;
 }
 
