@@ -266,14 +266,14 @@ void TF_Grupo_Icms_Detalhe::b_excluiClick() {
     // them once the item is gone. All or nothing, in one transaction.
     QList<QStringList> deletes = icms::sql::excluiFilhosItem();
     deletes.append(icms::sql::excluiItem());
-    db::Query del;
-    del.setDatabaseName(QStringLiteral("data_base"));
-    db::Database& database = del.database();
+    db::Database& database = Q_Item_Grupo_Icms->database();
     const bool own = !database.inTransaction();
     if (own)
         database.startTransaction();
     try {
         for (const QStringList& sql : deletes) {
+            db::Query del;
+            del.setDatabaseName(QStringLiteral("data_base"));
             del.setSql(sql);
             del.paramByName(QStringLiteral("sequencial_item_grupo_icms")).setAsInteger(key);
             del.execSql();

@@ -20,7 +20,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLocale>
 #include <QTabWidget>
 #include <cmath>
 
@@ -755,23 +754,14 @@ void RegimesEspeciais::fundersulPesquisa(const CodigoFundersul& c) {
 }
 
 void RegimesEspeciais::DBE_AliquotaExit() {
-    const QString text = DBE_Aliquota->text().trimmed();
-    if (text.isEmpty())
+    // The field took the typed text already: a text that is no number was refused there.
+    const db::Field& aliquota = item().fieldByName(QStringLiteral("ALIQUOTA_FUNDERSUL"));
+    if (aliquota.isNull() || aliquota.asFloat() >= 0)
         return;
-    bool ok = false;
-    double valor = QLocale().toDouble(text, &ok);
-    if (!ok)
-        valor = text.toDouble(&ok);
-    if (!ok)
-        throw db::DatabaseError(
-            QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    if (valor < 0) {
-        ui::showError(
-            QStringLiteral("A Porcentagem da Aliquota não pode ser negativa. Verifique!"));
-        if (DBE_Aliquota->isEnabled() && DBE_Aliquota->isVisibleTo(editor_))
-            DBE_Aliquota->setFocus();
-        throw Abort();
-    }
+    ui::showError(QStringLiteral("A Porcentagem da Aliquota não pode ser negativa. Verifique!"));
+    if (DBE_Aliquota->isEnabled() && DBE_Aliquota->isVisibleTo(editor_))
+        DBE_Aliquota->setFocus();
+    throw Abort();
 }
 
 } // namespace icms::item
