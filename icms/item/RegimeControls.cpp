@@ -15,6 +15,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace icms::item {
 
@@ -101,6 +103,20 @@ QVariant primeiroValor(const QStringList& sql, std::initializer_list<Param> para
         q.paramByName(QString::fromLatin1(p.name)).setValue(p.kind, p.value);
     q.open();
     return q.isEmpty() ? QVariant() : q.field(0).value();
+}
+
+QWidget* conteudoRolavel(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(page->objectName() + QStringLiteral("_Rolagem"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget(scroll);
+    content->setObjectName(page->objectName() + QStringLiteral("_Conteudo"));
+    scroll->setWidget(content);
+    layout->addWidget(scroll);
+    return content;
 }
 
 // ---- Form ------------------------------------------------------------------------------------

@@ -59,6 +59,10 @@ struct Param {
 // The first column of the first row, or Null.
 QVariant primeiroValor(const QStringList& sql, std::initializer_list<Param> params);
 
+// A tab page's content inside a scroll area, so that a tall page does not make the whole
+// window taller; the controls go on the returned widget.
+QWidget* conteudoRolavel(QWidget* page);
+
 // Lays bound controls out on a grid: a caption in one column, the control in the next.
 class Form {
 public:

@@ -138,7 +138,7 @@ void RegimesEspeciais::build(TF_Grupo_Icms_Item& editor) {
 }
 
 void RegimesEspeciais::buildSubstituicaoAntecipada() {
-    Form f(editor_->TabSheet2, source_);
+    Form f(conteudoRolavel(editor_->TabSheet2), source_);
     DBEdit19 = f.edit("DBEdit19", "IVA");
     DBEdit20 = f.edit("DBEdit20", "ICMS_INTERNO_DESTINO");
     DBEdit21 = f.edit("DBEdit21", "ICMS_OPERACAO");
@@ -159,7 +159,7 @@ void RegimesEspeciais::buildSubstituicaoAntecipada() {
 }
 
 void RegimesEspeciais::buildDief() {
-    Form f(editor_->tsDief, source_);
+    Form f(conteudoRolavel(editor_->tsDief), source_);
     auto* grupo = new QGroupBox(QStringLiteral("Operação ICMS ST - Anexo II DIEF"), f.parent());
     grupo->setObjectName(QStringLiteral("gbOperacaoStDief"));
     Form g(grupo, source_);
@@ -188,7 +188,7 @@ void RegimesEspeciais::buildDief() {
 }
 
 void RegimesEspeciais::buildDifal() {
-    Form f(editor_->tsDifal, source_);
+    Form f(conteudoRolavel(editor_->tsDifal), source_);
     dbeAliquotaInternaDestino = f.edit("dbeAliquotaInternaDestino", "ALIQUOTA_INTERNA_DEST_DIFAL");
     dbeAliquotaInternaReducao = f.edit("dbeAliquotaInternaReducao", "ALIQ_INT_REDUCAO_DEST_DIFAL");
     f.row("Alíquota Interna Destino", dbeAliquotaInternaDestino, {f.label("%")});
@@ -224,7 +224,7 @@ void RegimesEspeciais::buildDifal() {
 }
 
 void RegimesEspeciais::buildSimplesNacional() {
-    Form f(editor_->tsSimplesNacional, source_);
+    Form f(conteudoRolavel(editor_->tsSimplesNacional), source_);
     auto* frame = new QGroupBox(f.parent());
     frame->setObjectName(QStringLiteral("gbExcecaoSimplesNacional"));
     Form g(frame, source_);
@@ -284,7 +284,7 @@ void RegimesEspeciais::buildSimplesNacional() {
 }
 
 void RegimesEspeciais::buildConsumidorFinal() {
-    Form f(editor_->tsConsumidorFinal, source_);
+    Form f(conteudoRolavel(editor_->tsConsumidorFinal), source_);
     edt_CST_CONSUMIDOR_FINAL = f.edit("edt_CST_CONSUMIDOR_FINAL", "CST_CONSUMIDOR_FINAL", 60);
     btn_CST_CONSUMIDOR_FINAL = f.button("btn_CST_CONSUMIDOR_FINAL");
     lblDescricaoCSTConsumidorFinal =
@@ -325,7 +325,7 @@ void RegimesEspeciais::buildConsumidorFinal() {
 }
 
 void RegimesEspeciais::buildFundersul() {
-    Form f(editor_->TBS_Fundersul, source_);
+    Form f(conteudoRolavel(editor_->TBS_Fundersul), source_);
     DBE_Aliquota = f.edit("DBE_Aliquota", "ALIQUOTA_FUNDERSUL");
     f.row("Aliquota", DBE_Aliquota, {f.label("%")});
     DBCHK_GeraTituloPagar =
@@ -475,16 +475,31 @@ void RegimesEspeciais::plan(TF_Grupo_Icms_Item& editor, ShowPlan& plan) {
 }
 
 void RegimesEspeciais::diferimento(const QString& cst, ui::DBEdit* field) {
-    if (!cst.isEmpty() && !leSituacao(cst).found) {
+    const Situacao s = leSituacao(cst);
+    if (!cst.isEmpty() && !s.found) {
         // An unknown stored situation: the field keeps its value, locked.
         pinta(field, false);
         return;
     }
-    if (cst.isEmpty() && !editando()) {
-        pinta(field, false);
+    const QVariant permite =
+        cst.isEmpty() ? QVariant(0)
+                      : primeiroValor({QStringLiteral("select diferimento from "
+                                                      "korva_fis.situacao_tributaria where "
+                                                      "codigo_situacao_tributaria = :cst")},
+                                      {{"cst", db::FieldKind::String, cst}});
+    if (permite.toInt() == 1) {
+        HabilitaDiferimento(cst, field, 1);
         return;
     }
-    HabilitaDiferimento(cst, field, cst.isEmpty() ? 0 : -1);
+    // Locked at 0; an empty value is left empty, so that only showing an item does not count
+    // as a change to it.
+    const db::Field* valor = field->field();
+    if (editando() && valor && !valor->isNull() && valor->asFloat() != 0) {
+        HabilitaDiferimento(cst, field, 0);
+        return;
+    }
+    field->setEnabled(false);
+    ui::setLook(field, ui::Look::ReadOnly);
 }
 
 // ---- anticipated tax substitution and DIFAL --------------------------------------------------
