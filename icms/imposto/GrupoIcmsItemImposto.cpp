@@ -162,6 +162,10 @@ ImpostosAgregados::ImpostosAgregados() {
     setObjectName(QStringLiteral("ImpostosAgregados"));
 }
 
+ImpostosAgregados::~ImpostosAgregados() {
+    desligaTrocaDeAba(editor_);
+}
+
 void ImpostosAgregados::build(TF_Grupo_Icms_Item& editor) {
     editor_ = &editor;
     setParent(&editor);

@@ -56,6 +56,7 @@ class ImpostosAgregados : public QObject, public Unit {
     Q_OBJECT
 public:
     ImpostosAgregados();
+    ~ImpostosAgregados() override;
 
     void build(TF_Grupo_Icms_Item& editor) override;
     void plan(TF_Grupo_Icms_Item& editor, ShowPlan& plan) override;

@@ -4,6 +4,7 @@
 #include "framework/search/PesquisaGlobal.h"
 #include "framework/search/PesquisaGlobal2.h"
 #include "framework/search/PesquisaGlobal5.h"
+#include "icms/item/GrupoIcmsItem.h"
 #include "module/ControlState.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataControls.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace icms::item {
@@ -103,6 +105,11 @@ QVariant primeiroValor(const QStringList& sql, std::initializer_list<Param> para
         q.paramByName(QString::fromLatin1(p.name)).setValue(p.kind, p.value);
     q.open();
     return q.isEmpty() ? QVariant() : q.field(0).value();
+}
+
+void desligaTrocaDeAba(TF_Grupo_Icms_Item* editor) {
+    if (editor && editor->PageControl1)
+        QObject::disconnect(editor->PageControl1, nullptr, editor, nullptr);
 }
 
 QWidget* conteudoRolavel(QWidget* page) {

@@ -11,6 +11,7 @@ class QAbstractButton;
 class QGridLayout;
 class QLabel;
 class QWidget;
+class TF_Grupo_Icms_Item;
 
 namespace db {
 class DataSource;
@@ -58,6 +59,11 @@ struct Param {
 };
 // The first column of the first row, or Null.
 QVariant primeiroValor(const QStringList& sql, std::initializer_list<Param> params);
+
+// The units' page actions live no longer than the units, which go before the editor's
+// controls: a page change signalled while those controls are taken down must find nothing
+// connected. Each unit calls this when it goes.
+void desligaTrocaDeAba(TF_Grupo_Icms_Item* editor);
 
 // A tab page's content inside a scroll area, so that a tall page does not make the whole
 // window taller; the controls go on the returned widget.

@@ -106,6 +106,10 @@ RegimesEspeciais::RegimesEspeciais() {
     setObjectName(QStringLiteral("RegimesEspeciais"));
 }
 
+RegimesEspeciais::~RegimesEspeciais() {
+    desligaTrocaDeAba(editor_);
+}
+
 db::Query& RegimesEspeciais::item() const {
     return editor_->item();
 }

@@ -37,6 +37,7 @@ class RegimesEspeciais : public QObject, public Unit {
     Q_OBJECT
 public:
     RegimesEspeciais();
+    ~RegimesEspeciais() override;
 
     void build(TF_Grupo_Icms_Item& editor) override;
     void plan(TF_Grupo_Icms_Item& editor, ShowPlan& plan) override;

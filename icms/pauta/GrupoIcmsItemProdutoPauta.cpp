@@ -125,6 +125,10 @@ ProdutosPauta::ProdutosPauta() {
     setObjectName(QStringLiteral("ProdutosPauta"));
 }
 
+ProdutosPauta::~ProdutosPauta() {
+    desligaTrocaDeAba(editor_);
+}
+
 void ProdutosPauta::build(TF_Grupo_Icms_Item& editor) {
     editor_ = &editor;
     setParent(&editor);

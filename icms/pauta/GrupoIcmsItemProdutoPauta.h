@@ -50,6 +50,7 @@ class ProdutosPauta : public QObject, public Unit {
     Q_OBJECT
 public:
     ProdutosPauta();
+    ~ProdutosPauta() override;
 
     void build(TF_Grupo_Icms_Item& editor) override;
     void plan(TF_Grupo_Icms_Item& editor, ShowPlan& plan) override;
