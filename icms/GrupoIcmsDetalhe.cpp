@@ -9,6 +9,7 @@
 #include "icms/validation/ItemValidacao.h"
 #include "module/DbRoutines.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/ActionGuard.h"
@@ -261,11 +262,29 @@ void TF_Grupo_Icms_Detalhe::b_excluiClick() {
     if (Q_Item_Grupo_Icms->isOpen() && !Q_Item_Grupo_Icms->isEmpty())
         key = Q_Item_Grupo_Icms->fieldByName(QStringLiteral("SEQUENCIAL_ITEM_GRUPO_ICMS"))
                   .asInteger();
-    db::Query del;
-    del.setDatabaseName(QStringLiteral("data_base"));
-    del.setSql(icms::sql::excluiItem());
-    del.paramByName(QStringLiteral("sequencial_item_grupo_icms")).setAsInteger(key);
-    del.execSql();
+    // The item's taxes, price-list products and fiscal benefits go with it: no screen reaches
+    // them once the item is gone. All or nothing, in one transaction.
+    QList<QStringList> deletes = icms::sql::excluiFilhosItem();
+    deletes.append(icms::sql::excluiItem());
+    db::Database& database = Q_Item_Grupo_Icms->database();
+    const bool own = !database.inTransaction();
+    if (own)
+        database.startTransaction();
+    try {
+        for (const QStringList& sql : deletes) {
+            db::Query del;
+            del.setDatabaseName(QStringLiteral("data_base"));
+            del.setSql(sql);
+            del.paramByName(QStringLiteral("sequencial_item_grupo_icms")).setAsInteger(key);
+            del.execSql();
+        }
+        if (own)
+            database.commit();
+    } catch (...) {
+        if (own && database.inTransaction())
+            database.rollback();
+        throw;
+    }
     ReabreItens();
 }
 

@@ -51,6 +51,16 @@ QStringList excluiItem() {
                            "sequencial_item_grupo_icms = :sequencial_item_grupo_icms")};
 }
 
+QList<QStringList> excluiFilhosItem() {
+    QList<QStringList> deletes;
+    for (const char* table : {"item_grupo_icms_imposto", "item_grupo_icms_produto_pauta",
+                              "grupo_icms_beneficio_fiscal"})
+        deletes.append({QStringLiteral("delete from korva_ven.") + QLatin1String(table) +
+                        QStringLiteral(" where sequencial_item_grupo_icms = "
+                                       ":sequencial_item_grupo_icms")});
+    return deletes;
+}
+
 QStringList relatorio() {
     return {
         QStringLiteral("SELECT /*PRG# 4433*/  GI.SEQUENCIAL_GRUPO_ICMS,"),

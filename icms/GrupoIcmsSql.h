@@ -22,6 +22,9 @@ QStringList codigoGrupoExisteEmOutro();
 QStringList itensGrupo();
 // The direct delete of one item (:sequencial_item_grupo_icms).
 QStringList excluiItem();
+// The deletes of an item's aggregated taxes, price-list products and fiscal benefits
+// (:sequencial_item_grupo_icms), run before the item's own.
+QList<QStringList> excluiFilhosItem();
 
 // The check report: Q_Relatorio (:SEQUENCIAL_GRUPO_ICMS) and Q_R_ImpostosAgregados
 // (:sequencial_item_grupo_icms).

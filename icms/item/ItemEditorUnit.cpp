@@ -1,5 +1,9 @@
 #include "icms/item/ItemEditorUnit.h"
 
+#include "icms/imposto/GrupoIcmsItemImposto.h"
+#include "icms/item/RegimesEspeciais.h"
+#include "icms/pauta/GrupoIcmsItemProdutoPauta.h"
+
 namespace icms::item {
 
 void ShowPlan::add(int step, std::function<void()> action) {
@@ -20,7 +24,11 @@ int ShowPlan::count() const {
 }
 
 std::vector<UnitFactory> itemEditorUnits() {
-    return {};
+    return {
+        [] { return std::make_unique<ImpostosAgregados>(); },
+        [] { return std::make_unique<RegimesEspeciais>(); },
+        [] { return std::make_unique<ProdutosPauta>(); },
+    };
 }
 
 } // namespace icms::item
