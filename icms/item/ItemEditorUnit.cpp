@@ -1,5 +1,7 @@
 #include "icms/item/ItemEditorUnit.h"
 
+#include "icms/beneficio/BeneficioFiscalTab.h"
+
 namespace icms::item {
 
 void ShowPlan::add(int step, std::function<void()> action) {
@@ -20,7 +22,7 @@ int ShowPlan::count() const {
 }
 
 std::vector<UnitFactory> itemEditorUnits() {
-    return {};
+    return {&icms::beneficio::makeBeneficioFiscalTab};
 }
 
 } // namespace icms::item

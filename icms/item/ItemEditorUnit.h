@@ -33,8 +33,7 @@ public:
 
 using UnitFactory = std::function<std::unique_ptr<Unit>()>;
 
-// The units after the shell, in the order of their tabs (none yet: the special-regime, tax,
-// price-list and fiscal-benefit tabs come with their own units).
+// The units after the shell, in the order of their tabs.
 std::vector<UnitFactory> itemEditorUnits();
 
 } // namespace icms::item
