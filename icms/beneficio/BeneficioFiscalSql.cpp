@@ -13,17 +13,28 @@ QString u8(const char* text) {
 
 // The 22 columns of the table, the key and the owning item first.
 const char* const kColumns[] = {
-    "ID_GRUPO_ICMS_BENEFICIO_FISCAL", "SEQUENCIAL_ITEM_GRUPO_ICMS",
-    "BENEFICIO_FISCAL",               "CODIGO_EMPRESA",
-    "UF",                             "ALIQUOTA_CREDITO_PRESUMIDO",
-    "ALIQUOTA_RETENCAO",              "DECRETO",
-    "ALIQUOTA_CUSTO_ICMS",            "CODIGO_AJUSTE",
-    "CODIGO_AJUSTE_APURACAO",         "ID_HISTORICO_ICMS",
-    "OBSERVACAO",                     "GERAR_TITULO_PAGAR_RETENCAO",
-    "EMPRESA_LOCAL_RETENCAO",         "ESPECIE_RETENCAO",
-    "FORNECEDOR_RETENCAO",            "CONTA_CONTABIL_RETENCAO",
-    "OBJETO_CUSTO_RETENCAO",          "ALIQUOTA_BENEFICIO_FISCAL",
-    "REDUCAO_BENEFICIO_FISCAL",       "POSSUI_RESOLUCAO_SEFAZ_33",
+    "ID_GRUPO_ICMS_BENEFICIO_FISCAL",
+    "SEQUENCIAL_ITEM_GRUPO_ICMS",
+    "BENEFICIO_FISCAL",
+    "CODIGO_EMPRESA",
+    "UF",
+    "ALIQUOTA_CREDITO_PRESUMIDO",
+    "ALIQUOTA_RETENCAO",
+    "DECRETO",
+    "ALIQUOTA_CUSTO_ICMS",
+    "CODIGO_AJUSTE",
+    "CODIGO_AJUSTE_APURACAO",
+    "ID_HISTORICO_ICMS",
+    "OBSERVACAO",
+    "GERAR_TITULO_PAGAR_RETENCAO",
+    "EMPRESA_LOCAL_RETENCAO",
+    "ESPECIE_RETENCAO",
+    "FORNECEDOR_RETENCAO",
+    "CONTA_CONTABIL_RETENCAO",
+    "OBJETO_CUSTO_RETENCAO",
+    "ALIQUOTA_BENEFICIO_FISCAL",
+    "REDUCAO_BENEFICIO_FISCAL",
+    "POSSUI_RESOLUCAO_SEFAZ_33",
 };
 
 } // namespace
@@ -53,8 +64,7 @@ QStringList lista() {
       << QStringLiteral("       ET.DESCRICAO NOME_ESPECIE,")
       << QStringLiteral("       F.RAZAO_SOCIAL NOME_FORNECEDOR,")
       << QStringLiteral("       CC.DESCRICAO NOME_CONTA_CONTABIL,")
-      << QStringLiteral("       CC.CONTA,")
-      << QStringLiteral("       OC.DESCRICAO NOME_OBJ_CUSTO")
+      << QStringLiteral("       CC.CONTA,") << QStringLiteral("       OC.DESCRICAO NOME_OBJ_CUSTO")
       << QStringLiteral("  FROM KORVA_VEN.GRUPO_ICMS_BENEFICIO_FISCAL B")
       << QStringLiteral("  JOIN KORVA_VEN.V_BENEFICIO_FISCAL V")
       << QStringLiteral("    ON V.CODIGO_BENEFICIO_FISCAL = B.BENEFICIO_FISCAL")
@@ -117,7 +127,8 @@ QStringList contaMesmoTipo() {
 
 QStringList contaMesmoTipoEmpresaUf() {
     QStringList s = contaMesmoTipo();
-    s << QStringLiteral("   AND UF = :uf") << QStringLiteral("   AND CODIGO_EMPRESA = :codigo_empresa");
+    s << QStringLiteral("   AND UF = :uf")
+      << QStringLiteral("   AND CODIGO_EMPRESA = :codigo_empresa");
     return s;
 }
 
@@ -142,8 +153,9 @@ QStringList empresa() {
 }
 
 QStringList especie() {
-    return {QStringLiteral("SELECT CODIGO_ESPECIE, DESCRICAO, SEQUENCIAL_ESPECIE_TITULO"),
-            QStringLiteral("  FROM KORVA_FIN.ESPECIE_TITULO WHERE CODIGO_ESPECIE = :codigo_especie")};
+    return {
+        QStringLiteral("SELECT CODIGO_ESPECIE, DESCRICAO, SEQUENCIAL_ESPECIE_TITULO"),
+        QStringLiteral("  FROM KORVA_FIN.ESPECIE_TITULO WHERE CODIGO_ESPECIE = :codigo_especie")};
 }
 
 QStringList fornecedor() {
@@ -158,8 +170,9 @@ QStringList historico() {
 }
 
 QStringList contaFinanceiro() {
-    return {QStringLiteral("SELECT DESCRICAO, ATIVA, VISIVEL_FINANCEIRO FROM KORVA_FIS.CONTA_CONTABIL"),
-            QStringLiteral(" WHERE CONTA = :conta")};
+    return {
+        QStringLiteral("SELECT DESCRICAO, ATIVA, VISIVEL_FINANCEIRO FROM KORVA_FIS.CONTA_CONTABIL"),
+        QStringLiteral(" WHERE CONTA = :conta")};
 }
 
 QStringList objetoCusto() {
@@ -190,7 +203,8 @@ QString pesquisaFornecedores() {
 
 QString pesquisaContas(qint64 empresa) {
     const QString code = db::singleQuoted(QString::number(empresa));
-    return u8("SELECT CC.DESCRICAO \"Descrição\", CC.CONTA \"Conta\" FROM KORVA_FIS.CONTA_CONTABIL CC"
+    return u8("SELECT CC.DESCRICAO \"Descrição\", CC.CONTA \"Conta\" FROM KORVA_FIS.CONTA_CONTABIL "
+              "CC"
               " WHERE CC.ATIVA = 1 AND CC.VISIVEL_FINANCEIRO = 1"
               " AND (CC.CODIGO_EMPRESA = %1 OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA"
               " FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = %1))"

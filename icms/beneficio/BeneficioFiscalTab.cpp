@@ -64,7 +64,8 @@ void BeneficioFiscalTab::createQuery() {
     DS_BeneficioFiscal = new db::DataSource(editor_, QStringLiteral("DS_BeneficioFiscal"));
     DS_BeneficioFiscal->setDataSet(Qr_BeneficioFiscal);
     Qr_BeneficioFiscal->events.afterOpen = [](db::Query& q) {
-        for (const char* c : {"ALIQUOTA_CREDITO_PRESUMIDO", "ALIQUOTA_RETENCAO", "ALIQUOTA_CUSTO_ICMS"})
+        for (const char* c :
+             {"ALIQUOTA_CREDITO_PRESUMIDO", "ALIQUOTA_RETENCAO", "ALIQUOTA_CUSTO_ICMS"})
             q.fieldByName(QString::fromLatin1(c)).displayFormat = QStringLiteral(",0.00");
         for (const char* c : {"ALIQUOTA_CREDITO_BENEFICIO", "ALIQUOTA_RETENCAO_BENEFICIO"})
             q.fieldByName(QString::fromLatin1(c)).displayFormat = QStringLiteral(",0.000");
@@ -122,8 +123,7 @@ void BeneficioFiscalTab::buildPage() {
 
 void BeneficioFiscalTab::plan(TF_Grupo_Icms_Item& editor, icms::item::ShowPlan& plan) {
     plan.add(24, [this] { reabre(); });
-    editor.whenPageActivated(editor.tsBeneficioFiscal,
-                             [this] { GridBeneficioFiscal->setFocus(); });
+    editor.whenPageActivated(editor.tsBeneficioFiscal, [this] { GridBeneficioFiscal->setFocus(); });
 }
 
 qint64 BeneficioFiscalTab::itemKey() const {
@@ -174,7 +174,8 @@ namespace {
 // editor, also when the action failed.
 template <typename Action>
 void comEditor(BeneficioFiscalTab& tab, TF_Grupo_Icms_Item& item, Action action) {
-    auto editor = std::make_unique<TF_Grupo_Icms_Item_BeneficioFiscal>(item, tab.DS_BeneficioFiscal);
+    auto editor =
+        std::make_unique<TF_Grupo_Icms_Item_BeneficioFiscal>(item, tab.DS_BeneficioFiscal);
     struct After {
         BeneficioFiscalTab& tab;
         ~After() {

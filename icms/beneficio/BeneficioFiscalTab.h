@@ -2,9 +2,9 @@
 
 #include "icms/item/ItemEditorUnit.h"
 
+#include <QObject>
 #include <memory>
 
-class QWidget;
 class TF_Grupo_Icms_Item;
 
 namespace db {

@@ -49,7 +49,7 @@ public:
     [[noreturn]] void recusaTexto(const QString& message, const char* control, ui::MsgKind kind) {
         ui::messageBox(message, kind);
         j_.foca(QString::fromLatin1(control));
-        throw db::Abort{};
+        throw Abort();
     }
     void exige(const char* column, const char* message, const char* control) {
         if (vazio(f(column)))
@@ -129,8 +129,7 @@ void Regras::retencao() {
     }
 
     exige("CODIGO_ESPECIE", "O campo Espécie deve ser informado!", "DBEditEspecie");
-    if (!le(sql::especie(), "codigo_especie", db::FieldKind::String,
-            f("CODIGO_ESPECIE").asString())
+    if (!le(sql::especie(), "codigo_especie", db::FieldKind::String, f("CODIGO_ESPECIE").asString())
              .found()) {
         f("NOME_ESPECIE").clear();
         f("ESPECIE_RETENCAO").clear();
@@ -235,8 +234,8 @@ QString avisoDuplicado(const QString& tipo, const QString& nomeItem, const QStri
                    u8(", já existe Benefício Fiscal do ") + quoted(textoTipo);
     if (tipo != kCreditoPresumido)
         return text + u8(" cadastado.");
-    return text + u8(" cadastado para Empresa ") + quoted(razaoSocial) + u8(" e UF ") +
-           quoted(uf) + u'.';
+    return text + u8(" cadastado para Empresa ") + quoted(razaoSocial) + u8(" e UF ") + quoted(uf) +
+           u'.';
 }
 
 void validaBeneficio(db::Query& row, const Contexto& contexto, Janela& janela) {

@@ -24,9 +24,9 @@ public:
 };
 
 struct Contexto {
-    qint64 item = 0;                  // the owning item's key
-    QString nomeItem;                 // the item's NOME (its nature of operation's name)
-    int utilizaCreditoPresumido = 0;  // the group editor's setting
+    qint64 item = 0;                 // the owning item's key
+    QString nomeItem;                // the item's NOME (its nature of operation's name)
+    int utilizaCreditoPresumido = 0; // the group editor's setting
 };
 
 // Whether another stored benefit of the item already has the kind: for "CP" only one of the

@@ -120,7 +120,7 @@ TF_Grupo_Icms_Item_BeneficioFiscal::TF_Grupo_Icms_Item_BeneficioFiscal(TF_Grupo_
     buildLayout();
     const auto bind = [benefits](QWidget* root) {
         for (auto* c : root->findChildren<QWidget*>())
-            if (auto* link = c->property("beneficioColumn").toString(); !link.isEmpty()) {
+            if (const QString link = c->property("beneficioColumn").toString(); !link.isEmpty()) {
                 if (auto* e = qobject_cast<ui::DBEdit*>(c)) {
                     e->setDataSource(benefits);
                     e->setDataField(link);
@@ -265,8 +265,8 @@ void TF_Grupo_Icms_Item_BeneficioFiscal::buildLayout() {
          &B_EmpresaLocal, "B_EmpresaLocal", "DBTextNomeEmpresa", "NOME_EMPRESA"},
         {"Espécie", &DBEditEspecie, "DBEditEspecie", "CODIGO_ESPECIE", &B_Especie, "B_Especie",
          "DBTextNomeEspecie", "NOME_ESPECIE"},
-        {"Fornecedor", &DBEditFornecedor, "DBEditFornecedor", "FORNECEDOR_RETENCAO",
-         &B_Fornecedor, "B_Fornecedor", "DBTextNomeFornecedor", "NOME_FORNECEDOR"},
+        {"Fornecedor", &DBEditFornecedor, "DBEditFornecedor", "FORNECEDOR_RETENCAO", &B_Fornecedor,
+         "B_Fornecedor", "DBTextNomeFornecedor", "NOME_FORNECEDOR"},
         {"Conta Contábil", &DBEditConta, "DBEditConta", "CONTA", &B_ContaContabil,
          "B_ContaContabil", "DBTextNomeConta", "NOME_CONTA_CONTABIL"},
         {"Objeto Custo", &DBEditObjetoCusto, "DBEditObjetoCusto", "OBJETO_CUSTO_RETENCAO",
@@ -333,7 +333,7 @@ void TF_Grupo_Icms_Item_BeneficioFiscal::connectHandlers() {
     fw::onClick(B_SubstituirVariavelDados, this, [this] { B_SubstituirVariavelDadosClick(); });
     new F3Presses(DBMemoObservacao, B_AdicionaVariavelDados);
 
-    const auto contas = [this] { return icms::beneficio::sql::pesquisaContas(EmpresaAtual()); };
+    const auto contas = [] { return icms::beneficio::sql::pesquisaContas(EmpresaAtual()); };
     const auto objetos = [this] {
         if (V_PlanoContasUnificado == 1)
             VerificaContaContabil(valor("CONTA"));
@@ -355,8 +355,7 @@ void TF_Grupo_Icms_Item_BeneficioFiscal::connectHandlers() {
         {B_ContaContabil, DBEditConta, contas, 2, "CONTA", &T::DBEditContaExit},
         {B_Objeto_Custo, DBEditObjetoCusto, objetos, 2, "OBJETO_CUSTO_RETENCAO",
          &T::DBEditObjetoCustoExit},
-        {B_HistoricoEFD, DBEdit2, &s::pesquisaHistoricos, 1, "ID_HISTORICO_ICMS",
-         &T::DBEdit2Exit},
+        {B_HistoricoEFD, DBEdit2, &s::pesquisaHistoricos, 1, "ID_HISTORICO_ICMS", &T::DBEdit2Exit},
     };
     for (const Pesquisa& p : searches) {
         fw::onClick(p.button, this, [this, p] { pesquisa(p); });
@@ -397,7 +396,7 @@ void TF_Grupo_Icms_Item_BeneficioFiscal::naoCadastrado(const char* message, QWid
         poe(c, QVariant());
     if (field->isEnabled() && field->isVisibleTo(this))
         field->setFocus();
-    throw db::Abort{};
+    throw Abort();
 }
 
 QString TF_Grupo_Icms_Item_BeneficioFiscal::textoTipo() const {
@@ -419,9 +418,9 @@ void TF_Grupo_Icms_Item_BeneficioFiscal::FormShow(QObject* sender) {
     HabilitaRetencao(valor("GERAR_TITULO_PAGAR_RETENCAO").toInt() == 1);
     // Kind and company are chosen when the benefit is created only.
     const bool novo = MainTable->state() == db::DataSetState::Insert;
-    for (QWidget* w : {static_cast<QWidget*>(DBLookupComboBox1),
-                       static_cast<QWidget*>(Edit_CodigoEmpresa),
-                       static_cast<QWidget*>(SpB_Empresa)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(DBLookupComboBox1), static_cast<QWidget*>(Edit_CodigoEmpresa),
+          static_cast<QWidget*>(SpB_Empresa)})
         w->setEnabled(novo);
     if (!novo && item_.grupo()->plano_contas_unificado == 1 &&
         valor("CONTA_CONTABIL_RETENCAO").toDouble() > 0)
@@ -482,8 +481,7 @@ void TF_Grupo_Icms_Item_BeneficioFiscal::Edit_CodigoEmpresaExit() {
     const qint64 id = qint64(valor("ID_GRUPO_ICMS_BENEFICIO_FISCAL").toDouble());
     const qint64 itemKey =
         item_.item().fieldByName(QStringLiteral("SEQUENCIAL_ITEM_GRUPO_ICMS")).asInteger();
-    if (icms::beneficio::Fn_VerificaBeneficioFiscal(tipo, uf, valor("CODIGO_EMPRESA"), id,
-                                                    itemKey))
+    if (icms::beneficio::Fn_VerificaBeneficioFiscal(tipo, uf, valor("CODIGO_EMPRESA"), id, itemKey))
         ui::messageBox(icms::beneficio::avisoDuplicado(
                            tipo, item_.item().fieldByName(QStringLiteral("NOME")).asString(),
                            textoTipo(), korva::variantToText(valor("RAZAO_SOCIAL")), uf),
@@ -494,14 +492,12 @@ void TF_Grupo_Icms_Item_BeneficioFiscal::Edit_CodigoEmpresaExit() {
 
 void TF_Grupo_Icms_Item_BeneficioFiscal::HabilitaRetencao(bool enable) {
     pinta(DBEdit17, enable);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{DBEditEmpresaLocal, DBEditEspecie, DBEditFornecedor,
-                                         DBEditConta, DBEditObjetoCusto, B_EmpresaLocal, B_Especie,
-                                         B_Fornecedor, B_ContaContabil, B_Objeto_Custo})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             DBEditEmpresaLocal, DBEditEspecie, DBEditFornecedor, DBEditConta, DBEditObjetoCusto,
+             B_EmpresaLocal, B_Especie, B_Fornecedor, B_ContaContabil, B_Objeto_Custo})
         w->setEnabled(enable);
-    for (QWidget* w : std::initializer_list<QWidget*>{DBEditEmpresaLocal, DBEditEspecie,
-                                                      DBEditFornecedor, DBEditConta,
-                                                      DBEditObjetoCusto})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             DBEditEmpresaLocal, DBEditEspecie, DBEditFornecedor, DBEditConta, DBEditObjetoCusto})
         pinta(w, enable);
 }
 
@@ -606,7 +602,8 @@ void TF_Grupo_Icms_Item_BeneficioFiscal::VerificaContaContabil(const QVariant& c
     V_PossuiObjetoCusto = int(q.fieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO")).asInteger());
     if (numero(conta).toDouble() > 0) {
         V_CodigoContaContabil = q.fieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).asInteger();
-        poe("CONTA_CONTABIL_RETENCAO", q.fieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).value());
+        poe("CONTA_CONTABIL_RETENCAO",
+            q.fieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).value());
     }
     const qint64 centro = q.fieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO")).asInteger();
     if (centro == 1 && V_PossuiObjetoCusto == 1) {
@@ -637,15 +634,16 @@ void TF_Grupo_Icms_Item_BeneficioFiscal::DBEditContaExit() {
         // stored all the same, or the benefit would keep no account at all.
         db::Query q;
         q.setSql(icms::sql::contaContabil());
-        q.paramByName(QStringLiteral("conta")).setValue(db::FieldKind::Float, numero(valor("CONTA")));
+        q.paramByName(QStringLiteral("conta"))
+            .setValue(db::FieldKind::Float, numero(valor("CONTA")));
         q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(double(EmpresaAtual()));
         q.open();
         poe("CONTA_CONTABIL_RETENCAO",
             q.isEmpty() ? QVariant()
                         : q.fieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).value());
     }
-    const auto conta = abre(icms::beneficio::sql::contaFinanceiro(), "conta",
-                            db::FieldKind::String, korva::variantToText(valor("CONTA")));
+    const auto conta = abre(icms::beneficio::sql::contaFinanceiro(), "conta", db::FieldKind::String,
+                            korva::variantToText(valor("CONTA")));
     poe("NOME_CONTA_CONTABIL",
         conta->isEmpty() ? QVariant() : conta->fieldByName(QStringLiteral("DESCRICAO")).value());
     if (conta->isEmpty() || conta->fieldByName(QStringLiteral("ATIVA")).asInteger() == 0)
@@ -677,7 +675,8 @@ void TF_Grupo_Icms_Item_BeneficioFiscal::DBCheckBoxResolucaoClick() {
         if (isNull(valor("ALIQUOTA_BENEFICIO_FISCAL")))
             poe("ALIQUOTA_BENEFICIO_FISCAL",
                 item_.item().fieldByName(QStringLiteral("ALIQUOTA")).value());
-        poe("REDUCAO_BENEFICIO_FISCAL", item_.item().fieldByName(QStringLiteral("REDUCAO")).value());
+        poe("REDUCAO_BENEFICIO_FISCAL",
+            item_.item().fieldByName(QStringLiteral("REDUCAO")).value());
     } else {
         poe("REDUCAO_BENEFICIO_FISCAL", 0);
     }

@@ -351,7 +351,7 @@ void TF_Grupo_Icms_Detalhe_Copiar::exigeCodigoConhecido(QWidget* field, bool kno
         return;
     ui::messageBox(u8(message), ui::MsgKind::Warning);
     field->setFocus();
-    throw db::Abort{};
+    throw Abort();
 }
 
 void TF_Grupo_Icms_Detalhe_Copiar::SpeedButton5Click() {

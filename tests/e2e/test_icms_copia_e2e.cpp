@@ -44,8 +44,9 @@ TEST(IcmsCopiaE2e, AnItemCopiedToAnotherDestinationIsStoredInItsGroup) {
 
     const e2e::Grid groups = host.grid(kGroups + "/DBGrid1");
     const QString groupCode =
-        database->scalar("SELECT CODIGO_GRUPO_ICMS FROM KORVA_VEN.GRUPO_ICMS WHERE "
-                         "SEQUENCIAL_GRUPO_ICMS = 2")
+        database
+            ->scalar("SELECT CODIGO_GRUPO_ICMS FROM KORVA_VEN.GRUPO_ICMS WHERE "
+                     "SEQUENCIAL_GRUPO_ICMS = 2")
             .toString();
     host.gridSelect(kGroups + "/DBGrid1", rowWhere(groups, "Grupo Icms", groupCode), "Grupo Icms");
     host.click(kGroups + "/B_Altera");
@@ -62,7 +63,8 @@ TEST(IcmsCopiaE2e, AnItemCopiedToAnotherDestinationIsStoredInItsGroup) {
     host.click(kCopy + "/SpeedButton5");
     const auto duplicate = host.message();
     ASSERT_TRUE(duplicate);
-    EXPECT_EQ(duplicate->text, QString::fromUtf8("Item Grupo ICMS já existe! Por favor, verifique!"));
+    EXPECT_EQ(duplicate->text,
+              QString::fromUtf8("Item Grupo ICMS já existe! Por favor, verifique!"));
     host.answer("OK");
 
     host.setFocus(kCopy + "/Edit1");
@@ -91,9 +93,9 @@ TEST(IcmsCopiaE2e, AnItemCopiedToAnotherDestinationIsStoredInItsGroup) {
                          "SEQUENCIAL_GRUPO_ICMS = 2 AND DESTINO = 'SC'";
     const QString source = "SELECT %1 FROM KORVA_VEN.ITEM_GRUPO_ICMS WHERE "
                            "SEQUENCIAL_ITEM_GRUPO_ICMS = 3";
-    for (const char* column : {"SEQUENCIAL_CATEGORIA_PEDIDO", "CODIGO_NATUREZA_OPERACAO",
-                               "CODIGO_SITUACAO_TRIBUTARIA", "ALIQUOTA", "REDUCAO", "OBSERVACAO",
-                               "GERA_COMISSAO"})
+    for (const char* column :
+         {"SEQUENCIAL_CATEGORIA_PEDIDO", "CODIGO_NATUREZA_OPERACAO", "CODIGO_SITUACAO_TRIBUTARIA",
+          "ALIQUOTA", "REDUCAO", "OBSERVACAO", "GERA_COMISSAO"})
         EXPECT_EQ(database->scalar(copy.arg(QLatin1String(column))).toString(),
                   database->scalar(source.arg(QLatin1String(column))).toString())
             << column;

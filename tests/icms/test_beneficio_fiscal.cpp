@@ -101,7 +101,7 @@ protected:
             validaBeneficio(*list, Contexto{3, "Venda de produção", utilizaCreditoPresumido},
                             janela);
             o.passed = true;
-        } catch (const db::Abort&) {
+        } catch (const Abort&) {
         }
         o.message = messages.shown.isEmpty() ? QString() : messages.last().text;
         o.focused = janela.focused;
@@ -119,13 +119,13 @@ TEST_F(BeneficioFiscal, DuplicatesArePerKindAndForThePresumedCreditPerCompanyAnd
         int item;
         bool duplicate;
     } cases[] = {
-        {"CP", "GO", 1, 0, 3, true},            // same item, company and state
-        {"CP", "GO", 1, 1, 3, false},           // the stored row itself
-        {"CP", "GO", 2, 0, 3, false},           // another company
-        {"CP", "MT", 1, 0, 3, false},           // another state
-        {"CP", "GO", 1, 0, 4, false},           // another item
+        {"CP", "GO", 1, 0, 3, true},                // same item, company and state
+        {"CP", "GO", 1, 1, 3, false},               // the stored row itself
+        {"CP", "GO", 2, 0, 3, false},               // another company
+        {"CP", "MT", 1, 0, 3, false},               // another state
+        {"CP", "GO", 1, 0, 4, false},               // another item
         {"ID", QVariant(), QVariant(), 0, 3, true}, // any other kind: once per item
-        {"ID", "MT", 5, 0, 3, true},            // whatever the company
+        {"ID", "MT", 5, 0, 3, true},                // whatever the company
         {"ID", QVariant(), QVariant(), 2, 3, false},
         {"RB", QVariant(), QVariant(), 0, 3, false},
     };
@@ -133,8 +133,8 @@ TEST_F(BeneficioFiscal, DuplicatesArePerKindAndForThePresumedCreditPerCompanyAnd
         EXPECT_EQ(Fn_VerificaBeneficioFiscal(QString::fromLatin1(c.kind), c.uf.toString(),
                                              c.company, c.ownKey, c.item),
                   c.duplicate)
-            << c.kind << " " << c.uf.toString().toStdString() << " " << c.company.toInt()
-            << " key " << c.ownKey << " item " << c.item;
+            << c.kind << " " << c.uf.toString().toStdString() << " " << c.company.toInt() << " key "
+            << c.ownKey << " item " << c.item;
 }
 
 TEST_F(BeneficioFiscal, TheChecksBeforeThePostRefuseInTheirOrder) {
@@ -146,16 +146,21 @@ TEST_F(BeneficioFiscal, TheChecksBeforeThePostRefuseInTheirOrder) {
         QString message;
         const char* focus;
     } cases[] = {
-        {{{"BENEFICIO_FISCAL", " "}}, u8("O campo Benefício Fiscal deve ser informado!"),
+        {{{"BENEFICIO_FISCAL", " "}},
+         u8("O campo Benefício Fiscal deve ser informado!"),
          "DBLookupComboBox1"},
-        {{{"CODIGO_EMPRESA", QVariant()}}, u8("O campo Empresa deve ser informado!"),
+        {{{"CODIGO_EMPRESA", QVariant()}},
+         u8("O campo Empresa deve ser informado!"),
          "Edit_CodigoEmpresa"},
         {{{"ALIQUOTA_CREDITO_PRESUMIDO", 0}},
-         u8("O valor do campo Alíquota deve ser maior que 0(zero)!"), "DBEditAliquota"},
+         u8("O valor do campo Alíquota deve ser maior que 0(zero)!"),
+         "DBEditAliquota"},
         {{{"ALIQUOTA_CREDITO_PRESUMIDO", QVariant()}},
-         u8("O valor do campo Alíquota deve ser maior que 0(zero)!"), "DBEditAliquota"},
+         u8("O valor do campo Alíquota deve ser maior que 0(zero)!"),
+         "DBEditAliquota"},
         {{{"ALIQUOTA_CREDITO_PRESUMIDO", 100.01}},
-         u8("O valor do campo Alíquota não por ser maior que 100%!"), "DBEditAliquota"},
+         u8("O valor do campo Alíquota não por ser maior que 100%!"),
+         "DBEditAliquota"},
         {{{"DECRETO", QVariant()}}, u8("O campo Decreto deve ser informado!"), "DBEditDecreto"},
         {{{"ALIQUOTA_CUSTO_ICMS", -1}},
          u8("O valor do campo Alíquota Custo ICMS deve ser maior que 0 (zero)!"),
@@ -170,24 +175,26 @@ TEST_F(BeneficioFiscal, TheChecksBeforeThePostRefuseInTheirOrder) {
          u8("O campo Código Ajuste Apuração ICMS da Apuração e EFD deve ser informado!"),
          "DBEditCodigoAjusteApuracao"},
         {{{"ID_HISTORICO_ICMS", QVariant()}},
-         u8("O campo Histórico da Apuração e EFD deve ser informado!"), "DBEdit2"},
+         u8("O campo Histórico da Apuração e EFD deve ser informado!"),
+         "DBEdit2"},
         {{{"OBSERVACAO", QVariant()}},
-         u8("O campo Observação da Apuração e EFD deve ser informado!"), "DBMemoObservacao"},
-        {{{"BENEFICIO_FISCAL", "XX"}}, u8("Benefício Fiscal não cadastrado."),
-         "DBLookupComboBox1"},
+         u8("O campo Observação da Apuração e EFD deve ser informado!"),
+         "DBMemoObservacao"},
+        {{{"BENEFICIO_FISCAL", "XX"}}, u8("Benefício Fiscal não cadastrado."), "DBLookupComboBox1"},
         {{{"ID_HISTORICO_ICMS", 999}}, u8("Histórico não cadastrado."), "DBEdit2"},
-        {{{"CODIGO_EMPRESA", 1}, {"UF", "GO"}, {"RAZAO_SOCIAL", u8("Frigorífico")}}, duplicateCp,
+        {{{"CODIGO_EMPRESA", 1}, {"UF", "GO"}, {"RAZAO_SOCIAL", u8("Frigorífico")}},
+         duplicateCp,
          "DBEdit2"},
         // A retention rate stands in for the presumed-credit rate.
         {{{"ALIQUOTA_CREDITO_PRESUMIDO", 0}, {"ALIQUOTA_RETENCAO", 2}}, QString(), nullptr},
         // Any other kind: only an "ID" with the resolution needs the observation.
         {{{"BENEFICIO_FISCAL", "RB"}, {"DECRETO", QVariant()}, {"OBSERVACAO", QVariant()}},
-         QString(), nullptr},
+         QString(),
+         nullptr},
         {{{"BENEFICIO_FISCAL", "ID"}, {"POSSUI_RESOLUCAO_SEFAZ_33", 1}, {"OBSERVACAO", QVariant()}},
-         u8("O campo Observação da Apuração e EFD deve ser informado!"), "DBMemoObservacao"},
+         u8("O campo Observação da Apuração e EFD deve ser informado!"),
+         "DBMemoObservacao"},
     };
-    exec("INSERT INTO KORVA_VEN.BENEFICIO_FISCAL (CODIGO_BENEFICIO_FISCAL, "
-         "DESCRICAO_BENEFICIO_FISCAL) VALUES ('RB', 'Redução de base')");
     for (const auto& c : cases) {
         QVariantMap row = kCreditoValido;
         for (auto it = c.change.begin(); it != c.change.end(); ++it)
@@ -227,15 +234,19 @@ TEST_F(BeneficioFiscal, TheRetentionIsCheckedWhenTheGroupUsesThePresumedCredit) 
     } cases[] = {
         {{}, QString(), nullptr},
         {{{"ALIQUOTA_RETENCAO", 0}},
-         u8("O valor do campo Alíquota Retenção deve ser maior que zero(0)!"), "DBEdit17"},
-        {{{"EMPRESA_LOCAL_RETENCAO", 77}}, u8("Empresa Local não cadastrada."),
+         u8("O valor do campo Alíquota Retenção deve ser maior que zero(0)!"),
+         "DBEdit17"},
+        {{{"EMPRESA_LOCAL_RETENCAO", 77}},
+         u8("Empresa Local não cadastrada."),
          "DBEditEmpresaLocal"},
-        {{{"CODIGO_ESPECIE", QVariant()}}, u8("O campo Espécie deve ser informado!"),
+        {{{"CODIGO_ESPECIE", QVariant()}},
+         u8("O campo Espécie deve ser informado!"),
          "DBEditEspecie"},
         {{{"FORNECEDOR_RETENCAO", 77}}, u8("Fornecedor não cadastrado."), "DBEditFornecedor"},
         {{{"CONTA", 2130103}}, u8("Conta Desativada!!"), "DBEditConta"},
         {{{"CONTA", 2130104}}, u8("Conta não permitida para Financeiro!!"), "DBEditConta"},
-        {{{"OBJETO_CUSTO_RETENCAO", 103}}, u8("Objeto de Custo não está Ativo!"),
+        {{{"OBJETO_CUSTO_RETENCAO", 103}},
+         u8("Objeto de Custo não está Ativo!"),
          "DBEditObjetoCusto"},
     };
     for (const auto& c : cases) {
@@ -366,8 +377,7 @@ TEST_F(BeneficioFiscalEditor, APresumedCreditIsSavedAndASecondOneForTheSameCompa
             refusal = messages.shown.isEmpty() ? QString() : messages.last().text;
         });
         button(item, "Spb_AdicionarBeneficioFiscal")->click();
-        EXPECT_TRUE(refusal.startsWith(u8("Atenção! Para o Grupo Icms ")))
-            << refusal.toStdString();
+        EXPECT_TRUE(refusal.startsWith(u8("Atenção! Para o Grupo Icms "))) << refusal.toStdString();
         EXPECT_TRUE(refusal.endsWith(u8(" e UF \"GO\"."))) << refusal.toStdString();
         ASSERT_GE(messages.shown.size(), 2);
         EXPECT_EQ(messages.shown.first().text, refusal) << "the exit warns with the same text";
@@ -395,11 +405,11 @@ TEST_F(BeneficioFiscalEditor, UncheckingTheRetentionClearsItAndTheResolutionCopi
             e.DBCheckBox1->click();
             EXPECT_FALSE(e.DBEditEmpresaLocal->isEnabled());
             EXPECT_EQ(get(e, "ALIQUOTA_RETENCAO").toDouble(), 0.0);
-            for (const char* c : {"EMPRESA_LOCAL_RETENCAO", "NOME_EMPRESA", "ESPECIE_RETENCAO",
-                                  "CODIGO_ESPECIE", "NOME_ESPECIE", "FORNECEDOR_RETENCAO",
-                                  "NOME_FORNECEDOR", "CONTA", "NOME_CONTA_CONTABIL",
-                                  "OBJETO_CUSTO_RETENCAO", "NOME_OBJ_CUSTO",
-                                  "CONTA_CONTABIL_RETENCAO"})
+            for (const char* c :
+                 {"EMPRESA_LOCAL_RETENCAO", "NOME_EMPRESA", "ESPECIE_RETENCAO", "CODIGO_ESPECIE",
+                  "NOME_ESPECIE", "FORNECEDOR_RETENCAO", "NOME_FORNECEDOR", "CONTA",
+                  "NOME_CONTA_CONTABIL", "OBJETO_CUSTO_RETENCAO", "NOME_OBJ_CUSTO",
+                  "CONTA_CONTABIL_RETENCAO"})
                 EXPECT_TRUE(get(e, c).isNull()) << c;
 
             chooseKind(e, "ID");

@@ -4,9 +4,9 @@
 #include "framework/SpeedButton.h"
 #include "icms/copia/CopiaItem.h"
 #include "icms/copia/GrupoIcmsDetalheCopiar.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/NumEdit.h"
-#include "platform/ui/ActionGuard.h"
 #include "tests/icms/IcmsFixture.h"
 
 #include <QItemSelectionModel>
@@ -25,9 +25,7 @@ const QString kDuplicate = u8("Item Grupo ICMS já existe! Por favor, verifique!
 
 class CopiaItem : public IcmsDb {
 protected:
-    int itemsOfGroup20() {
-        return count("KORVA_VEN.ITEM_GRUPO_ICMS", "SEQUENCIAL_GRUPO_ICMS = 2");
-    }
+    int itemsOfGroup20() { return count("KORVA_VEN.ITEM_GRUPO_ICMS", "SEQUENCIAL_GRUPO_ICMS = 2"); }
     // Opens the copy dialog on item `key` of group 20 and runs `step` while it is shown.
     void withCopy(qint64 key, const std::function<void(TF_Grupo_Icms_Detalhe_Copiar&)>& step) {
         locateGroup(20);
@@ -52,9 +50,7 @@ protected:
             groupListRows = g.Q_Item_Grupo_Icms->recordCount();
         });
     }
-    static void setText(QLineEdit* edit, const QString& text) {
-        edit->setText(text);
-    }
+    static void setText(QLineEdit* edit, const QString& text) { edit->setText(text); }
     int groupListRows = 0;
 };
 
@@ -198,9 +194,9 @@ TEST_F(CopiaItem, TheGeneralRuleIsCarriedOverAndNothingHangsOnTheCopy) {
     // Special regimes and the rows hanging on the source stay with the source.
     EXPECT_NE(value("CALCULA_ICMSST_RETIDO_ANT").toInt(), 1);
     EXPECT_NE(value("GERAR_TITULO_PAGAR_ICMSST_ANT").toInt(), 1);
-    for (const char* table : {"KORVA_VEN.ITEM_GRUPO_ICMS_IMPOSTO",
-                              "KORVA_VEN.ITEM_GRUPO_ICMS_PRODUTO_PAUTA",
-                              "KORVA_VEN.GRUPO_ICMS_BENEFICIO_FISCAL"})
+    for (const char* table :
+         {"KORVA_VEN.ITEM_GRUPO_ICMS_IMPOSTO", "KORVA_VEN.ITEM_GRUPO_ICMS_PRODUTO_PAUTA",
+          "KORVA_VEN.GRUPO_ICMS_BENEFICIO_FISCAL"})
         EXPECT_EQ(count(table, "SEQUENCIAL_ITEM_GRUPO_ICMS = " + key.toString()), 0) << table;
 }
 
