@@ -32,11 +32,12 @@ TEST(IcmsCopiaE2e, AnItemCopiedToAnotherDestinationIsStoredInItsGroup) {
                             "SEQUENCIAL_GRUPO_ICMS = 2 AND DESTINO = 'SC'";
     ASSERT_EQ(database->scalar(countSc).toInt(), 0);
 
-    e2e::Host host({.databaseUrl = url});
+    e2e::HostOptions options;
+    options.databaseUrl = url;
+    e2e::Host host(options);
     ASSERT_TRUE(host.waitForWindow(kBrowse)) << host.log().toStdString();
-    host.gridSelect(kBrowse + "/DBGrid1", rowWhere(host.grid(kBrowse + "/DBGrid1"), "Código", "1"),
-                    "Código");
-    host.click(kBrowse + "/B_Altera");
+    // The ICMS groups are reached from a new parameters row (an existing one locks the button).
+    host.click(kBrowse + "/B_Novo");
     ASSERT_TRUE(host.waitForWindow(kEditor));
     host.selectPage(kEditor + "/TabSheet1");
     host.click(kEditor + "/b_cad_icms");
@@ -78,6 +79,8 @@ TEST(IcmsCopiaE2e, AnItemCopiedToAnotherDestinationIsStoredInItsGroup) {
     EXPECT_EQ(host.grid(kGroup + "/DBGrid1").rows.size(), itemsBefore + 1) << "the list shows it";
 
     host.click(kGroup + "/B_Sair");
+    if (host.message())
+        host.answer(QString::fromUtf8("Não"));
     ASSERT_TRUE(host.waitForWindowGone(kGroup));
     host.click(kGroups + "/B_Sair");
     ASSERT_TRUE(host.waitForWindowGone(kGroups));

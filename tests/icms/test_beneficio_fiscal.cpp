@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -473,4 +474,34 @@ TEST_F(BeneficioFiscalEditor, DeletingABenefitAsksAndTheListFollows) {
         EXPECT_EQ(count("KORVA_VEN.GRUPO_ICMS_BENEFICIO_FISCAL"), 1);
         EXPECT_EQ(listOf(item).recordCount(), 1);
     });
+}
+
+TEST_F(BeneficioFiscalEditor, ABenefitOnAnItemBeingInsertedSavesTheItemFirstAndKeepsItInAlteration) {
+    locateGroup(20);
+    withGroupEditor(false, [&](TF_Grupo_Icms_Detalhe& g) {
+        nextItemEditor([&](TF_Grupo_Icms_Item& e) {
+            type(e.DBEdit4, "mt");
+            type(e.DBEdit1, "2");
+            type(e.DBEdit2, "6.101");
+            type(e.DBEdit3, "000");
+            type(e.DBEdit5, "12");
+            ASSERT_TRUE(e.emInsercao());
+            bool itemStored = false;
+            nextBenefitEditor([&](TF_Grupo_Icms_Item_BeneficioFiscal& b) {
+                itemStored = count("KORVA_VEN.ITEM_GRUPO_ICMS",
+                                   "DESTINO = 'MT' AND SEQUENCIAL_CATEGORIA_PEDIDO = 2") == 1;
+                chooseKind(b, "RB");
+                set(b, "OBSERVACAO", "Base reduzida");
+                b.B_Grava->click();
+            });
+            button(e, "Spb_AdicionarBeneficioFiscal")->click();
+            EXPECT_TRUE(itemStored);
+            EXPECT_TRUE(e.emAlteracao());
+            EXPECT_EQ(listOf(e).recordCount(), 1);
+            EXPECT_EQ(listOf(e).fieldByName("BENEFICIO_FISCAL").asString(), "RB");
+            e.Cancela();
+        });
+        g.b_adiciona->click();
+    });
+    EXPECT_EQ(count("KORVA_VEN.GRUPO_ICMS_BENEFICIO_FISCAL", "BENEFICIO_FISCAL = 'RB'"), 1);
 }
