@@ -287,6 +287,13 @@ protected:
     static db::Query& listOf(TF_Grupo_Icms_Item& item) {
         return *item.findChild<db::Query*>("Qr_BeneficioFiscal");
     }
+    // Puts the list on the benefit of that kind (engines order the empty company apart).
+    static void goToKind(db::Query& list, const char* kind) {
+        for (list.first(); !list.eof(); list.next())
+            if (list.fieldByName("BENEFICIO_FISCAL").asString() == QLatin1String(kind))
+                return;
+        ADD_FAILURE() << "no " << kind << " listed";
+    }
     static fw::SpeedButton* button(TF_Grupo_Icms_Item& item, const char* name) {
         return item.findChild<fw::SpeedButton*>(QString::fromLatin1(name));
     }
@@ -319,6 +326,7 @@ TEST_F(BeneficioFiscalEditor, TheTabListsTheItemsBenefitsAndANewOneIsAPresumedCr
     withItem(20, 3, [&](TF_Grupo_Icms_Item& item) {
         db::Query& list = listOf(item);
         EXPECT_EQ(list.recordCount(), 2);
+        goToKind(list, "CP");
         EXPECT_EQ(list.fieldByName("FORMULA").asString(),
                   "[VL_BC_ICMS] * [ALIQ_CREDITO_PRESUMIDO] / 100");
         EXPECT_TRUE(button(item, "Spb_AtualizaBeneficioFiscal")->isEnabled());
@@ -429,7 +437,7 @@ TEST_F(BeneficioFiscalEditor, UncheckingTheRetentionClearsItAndTheResolutionCopi
 TEST_F(BeneficioFiscalEditor, TheSubstitutionFieldGoesInAtTheCaretAndEarlierObservationsReplace) {
     withItem(20, 3, [&](TF_Grupo_Icms_Item& item) {
         db::Query& list = listOf(item);
-        list.first(); // the "CP" of company 1
+        goToKind(list, "CP");
         nextBenefitEditor([&](TF_Grupo_Icms_Item_BeneficioFiscal& e) {
             EXPECT_FALSE(e.DBLookupComboBox1->isEnabled()) << "the kind is fixed once stored";
             EXPECT_FALSE(e.Edit_CodigoEmpresa->isEnabled());
@@ -476,7 +484,8 @@ TEST_F(BeneficioFiscalEditor, DeletingABenefitAsksAndTheListFollows) {
     });
 }
 
-TEST_F(BeneficioFiscalEditor, ABenefitOnAnItemBeingInsertedSavesTheItemFirstAndKeepsItInAlteration) {
+TEST_F(BeneficioFiscalEditor,
+       ABenefitOnAnItemBeingInsertedSavesTheItemFirstAndKeepsItInAlteration) {
     locateGroup(20);
     withGroupEditor(false, [&](TF_Grupo_Icms_Detalhe& g) {
         nextItemEditor([&](TF_Grupo_Icms_Item& e) {
