@@ -4,6 +4,7 @@
 #include "icms/GrupoIcms.h"
 #include "icms/GrupoIcmsSql.h"
 #include "icms/ItemGrupoIcmsRecord.h"
+#include "icms/copia/GrupoIcmsDetalheCopiar.h"
 #include "icms/item/GrupoIcmsItem.h"
 #include "icms/report/RelatorioGrupoIcms.h"
 #include "icms/validation/ItemValidacao.h"
@@ -296,12 +297,8 @@ void TF_Grupo_Icms_Detalhe::SpeedButton2Click() {
         return;
     }
     const CopiarFactory& factory = copiarFactory();
-    if (!factory) {
-        ui::messageBox(QStringLiteral("A cópia de item ainda não está disponível."),
-                       ui::MsgKind::Information);
-        return;
-    }
-    std::unique_ptr<QWidget> dialog(factory(*this));
+    std::unique_ptr<QWidget> dialog(factory ? factory(*this)
+                                            : new TF_Grupo_Icms_Detalhe_Copiar(*this));
     F_Grupo_Icms_Detalhe_Copiar = dialog.get();
     struct Release {
         ~Release() { F_Grupo_Icms_Detalhe_Copiar = nullptr; }

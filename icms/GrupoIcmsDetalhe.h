@@ -75,8 +75,7 @@ public:
     void SpeedButton2Click();
     void SpeedButton1Click();
 
-    // The copy dialog of an item, installed by the copy feature; while none is installed,
-    // "&Copiar" with one row selected says the copy is not available.
+    // Makes the copy dialog of an item; while none is installed, TF_Grupo_Icms_Detalhe_Copiar.
     using CopiarFactory = std::function<QWidget*(TF_Grupo_Icms_Detalhe& owner)>;
     static CopiarFactory& copiarFactory();
 

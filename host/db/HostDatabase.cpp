@@ -44,6 +44,9 @@ void upgradeStep(db::Connection& conn, int toVersion) {
                                            "ramo_atividade TYPE VARCHAR(10)"));
         runAll(conn, indexStatements(conn.engine()));
         break;
+    case 3:
+        // Only views: the table function of substitution fields as a view on SQLite.
+        break;
     default:
         throw db::DatabaseError(QStringLiteral("No upgrade to version %1").arg(toVersion));
     }

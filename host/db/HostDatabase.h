@@ -12,7 +12,7 @@ class Connection;
 namespace hostdb {
 
 // Version of the schema this program builds; stored in KORVA.VERSAO_ESQUEMA.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // Creates the host database, or upgrades an older one, in one transaction: a failure leaves the
 // database as it was. Running it on a current database changes nothing. Also stores the salted

@@ -808,6 +808,13 @@ void addViews(Catalog& c) {
                        " FROM {korva_ven.grupo_icms} g",
                        {},
                        {}});
+    // The host's table function of substitution fields; PostgreSQL has it as a function.
+    c.views.push_back({"korva_ven",
+                       "pkg_grupo_icms_beneficiofiscal__ppl_variaveis_dados_inf_efd",
+                       {},
+                       "SELECT v.campo, v.significado, v.beneficio_fiscal"
+                       " FROM {korva_ven.variavel_dados_inf_efd} v",
+                       {}});
     c.views.push_back({"korva_ven",
                        "v_beneficio_fiscal",
                        "SELECT b.codigo_beneficio_fiscal, b.descricao_beneficio_fiscal"

@@ -1,5 +1,6 @@
 #include "icms/item/ItemEditorUnit.h"
 
+#include "icms/beneficio/BeneficioFiscalTab.h"
 #include "icms/imposto/GrupoIcmsItemImposto.h"
 #include "icms/item/RegimesEspeciais.h"
 #include "icms/pauta/GrupoIcmsItemProdutoPauta.h"
@@ -28,6 +29,7 @@ std::vector<UnitFactory> itemEditorUnits() {
         [] { return std::make_unique<ImpostosAgregados>(); },
         [] { return std::make_unique<RegimesEspeciais>(); },
         [] { return std::make_unique<ProdutosPauta>(); },
+        &icms::beneficio::makeBeneficioFiscalTab,
     };
 }
 

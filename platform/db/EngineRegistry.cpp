@@ -21,6 +21,9 @@ public:
     QString hostObject(const QString& schema, const QString& object) const override {
         return schema + u'.' + object.split(QLatin1String("__")).join(u'.');
     }
+    QString tableFunction(const QString& object) const override {
+        return QStringLiteral("TABLE(%1)").arg(object);
+    }
     bool aliasesHostTables() const override { return false; }
     bool dmlTargetAliasNeedsAs() const override { return false; }
     bool derivedTablesNeedAlias() const override { return false; }

@@ -255,13 +255,10 @@ TEST_F(GrupoIcmsScreens, CopyNeedsExactlyOneSelectedRow) {
         EXPECT_EQ(messages.texts(),
                   (QStringList{"Selecione um registro!!!", "Selecione um registro!!!"}));
 
-        // With one row: the copy dialog, or word that it is not there yet.
+        // With one row: the copy dialog.
         messages.clear();
         selection->clearSelection();
         selection->select(row(0), QItemSelectionModel::Select);
-        g.SpeedButton2->click();
-        ASSERT_EQ(messages.shown.size(), 1);
-        EXPECT_NE(messages.last().text, "Selecione um registro!!!");
 
         QPointer<QWidget> made;
         TF_Grupo_Icms_Detalhe::copiarFactory() = [&](TF_Grupo_Icms_Detalhe& owner) {

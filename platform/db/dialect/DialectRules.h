@@ -39,6 +39,9 @@ public:
     virtual bool lowersQuotedUpperNames() const = 0;
     // A host object: its schema and its name (package members joined with "__"), in lower case.
     virtual QString hostObject(const QString& schema, const QString& object) const = 0;
+    // A host table function (its name from hostObject) where a query reads its rows:
+    // "FROM TABLE(SCHEMA.PACKAGE.FUNCTION)" in the host dialect.
+    virtual QString tableFunction(const QString& object) const = 0;
     // Whether host tables are known by their short name inside a statement (an engine without
     // schemas: a reference to SCHEMA.TABLE gets TABLE as its alias).
     virtual bool aliasesHostTables() const = 0;

@@ -709,7 +709,9 @@ int Translator::emitTableRef(int i, int e, Level& lv) {
         const int end = nameChainEnd(i, &parts, &star);
         if (star)
             fail(QStringLiteral("Unexpected '.*' in a table reference: %1").arg(joinedName(parts)));
-        if (kind(end) == Kind::LParen) { // a table function, such as TABLE(...)
+        if (kind(end) == Kind::LParen) {
+            if (parts.size() == 1 && isWord(i, "TABLE"))
+                return emitTableFunction(i, clause);
             return emitNameChain(i, e, lv);
         }
         if (parts.size() >= 2 && isHostSchemaPart(parts[0])) {
@@ -737,6 +739,29 @@ int Translator::emitTableRef(int i, int e, Level& lv) {
     }
     emitTableAlias(next, clause, autoAlias, subquery);
     return next;
+}
+
+// TABLE(SCHEMA.PACKAGE.FUNCTION), with or without an empty argument list: the rows of a host
+// table function, spelled as the engine reads them.
+int Translator::emitTableFunction(int i, Clause clause) {
+    const int open = i + 1;
+    const int close = match_[open];
+    std::vector<int> parts;
+    bool star = false;
+    const int end = nameChainEnd(open + 1, &parts, &star);
+    int after = end;
+    if (kind(end) == Kind::LParen && match_[end] == end + 1)
+        after = end + 2;
+    if (star || after != close || parts.size() < 2 || !isHostSchemaPart(parts[0]))
+        fail(QStringLiteral("TABLE(...) is supported only over a host function without "
+                            "arguments (at offset %1)")
+                 .arg(tk_[i].begin));
+    emitLead(i);
+    for (int k = open; k <= close; ++k)
+        emitDroppedLead(k);
+    out_ += rules_.tableFunction(hostObject(parts));
+    emitTableAlias(close + 1, clause, {}, false);
+    return close + 1;
 }
 
 // After a table reference: the alias the engine needs where the text gives none.

@@ -140,6 +140,7 @@ private:
     int emitNameChain(int i, int e, Level& lv);
     int emitHostName(int i, const std::vector<int>& parts, bool star, bool call, int end);
     int emitTableRef(int i, int e, Level& lv);
+    int emitTableFunction(int i, Clause clause);
     void emitTableAlias(int next, Clause clause, const QString& autoAlias, bool subquery);
     void emitGroup(int i);
     void emitArg(const Range& r, const char* type = nullptr);

@@ -166,6 +166,10 @@ QString Rules::nativePlaceholders(const QString& sql) const {
     return numberedPlaceholders(sql);
 }
 
+QString Rules::tableFunction(const QString& object) const {
+    return object + QLatin1String("()");
+}
+
 QString Rules::hostObject(const QString& schema, const QString& object) const {
     return bareOrQuoted(schema) + u'.' + bareOrQuoted(object);
 }

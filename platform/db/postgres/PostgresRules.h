@@ -15,6 +15,7 @@ public:
     bool dollarInBareNames() const override { return true; }
     bool lowersQuotedUpperNames() const override { return true; }
     QString hostObject(const QString& schema, const QString& object) const override;
+    QString tableFunction(const QString& object) const override;
     bool aliasesHostTables() const override { return false; }
     bool dmlTargetAliasNeedsAs() const override { return false; }
     bool derivedTablesNeedAlias() const override { return true; }

@@ -55,6 +55,12 @@ const FunctionRewrite kFunctions[] = {
 
 } // namespace
 
+// SQLite has no table-valued functions of SQL text: the host stand-in gives each one a view of
+// the same name.
+QString Rules::tableFunction(const QString& object) const {
+    return object;
+}
+
 QString Rules::hostObject(const QString& schema, const QString& object) const {
     return bareOrQuoted(schema + QLatin1String("__") + object);
 }

@@ -13,6 +13,7 @@ public:
     bool dollarInBareNames() const override { return false; }
     bool lowersQuotedUpperNames() const override { return false; }
     QString hostObject(const QString& schema, const QString& object) const override;
+    QString tableFunction(const QString& object) const override;
     bool aliasesHostTables() const override { return true; }
     bool dmlTargetAliasNeedsAs() const override { return true; }
     bool derivedTablesNeedAlias() const override { return false; }

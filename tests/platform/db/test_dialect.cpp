@@ -65,6 +65,18 @@ const Case kCases[] = {
      "SELECT NVL(korva.pkg_korva.get_NO_INSERT,0) NO_INSERT from DUAL",
      "SELECT COALESCE(korva.pkg_korva__get_no_insert(),0) NO_INSERT from DUAL",
      "SELECT COALESCE(korva__pkg_korva__get_no_insert(),0) NO_INSERT from DUAL", ""},
+    {"rows of a host table function, with or without its empty argument list",
+     "SELECT CAMPO FROM TABLE(KORVA_VEN.PKG_GRUPO_ICMS_BENEFICIOFISCAL.PPL_VARIAVEIS_DADOS_INF_EFD)"
+     " WHERE BENEFICIO_FISCAL = 'CP'",
+     "SELECT CAMPO FROM korva_ven.pkg_grupo_icms_beneficiofiscal__ppl_variaveis_dados_inf_efd()"
+     " WHERE BENEFICIO_FISCAL = 'CP'",
+     "SELECT CAMPO FROM korva_ven__pkg_grupo_icms_beneficiofiscal__ppl_variaveis_dados_inf_efd"
+     " WHERE BENEFICIO_FISCAL = 'CP'",
+     ""},
+    {"host table function with an alias and parentheses",
+     "select v.campo from table(korva_ven.pkg_x.lista()) v",
+     "select v.campo from korva_ven.pkg_x__lista() v",
+     "select v.campo from korva_ven__pkg_x__lista v", ""},
     {"package function with arguments",
      "select korva.pkg_erro.mensagem_erro(:1) mensagem from dual",
      "select korva.pkg_erro__mensagem_erro($1) mensagem from dual",
@@ -363,6 +375,7 @@ const FailureCase kFailures[] = {
     {"select (a from dual", "Unbalanced parentheses"},
     {"select a) from dual", "Unbalanced parentheses"},
     {"select : a from dual", "Empty parameter name"},
+    {"select * from table(korva_ven.pkg_x.lista(:a))", "TABLE(...) is supported only"},
     {"select x from t where y = ?", "question mark"},
     {"select 1 from dual; select 2 from dual", "Several statements"},
     {"select rownum from dual", "ROWNUM"},

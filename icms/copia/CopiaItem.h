@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Query;
+}
+
+// The copy of an ICMS group item into a new item of the same group: what the copy dialog
+// checks and writes, without the dialog, so the rules can be run and tested on their own.
+namespace icms::copia {
+
+// The values the user gives the copy.
+struct Destino {
+    QString destino;
+    double categoria = 0;
+    QString natureza; // as typed: the decimal comma of the host's number format
+    QString situacao;
+    double aliquota = 0;
+};
+
+// The statements: the duplicate check (:SEQUENCIAL_GRUPO_ICMS, :SEQUENCIAL_CATEGORIA_PEDIDO,
+// :DESTINO) and the insert of the copy (the new key from the item sequence inside the
+// statement).
+QStringList duplicadoSql();
+QStringList insereSql();
+
+// The destination as it is compared and stored: trimmed, so " GO" is the "GO" already there.
+QString destinoNormalizado(const QString& typed);
+
+// The nature of operation typed with a decimal comma ("5,101") read as its number; false when
+// the text is not a number.
+bool naturezaComoNumero(const QString& typed, double* value);
+
+// Another item of the group already has this destination and order category.
+bool existeItem(double grupo, double categoria, const QString& destino);
+
+// Inserts the copy of the current row of `source` (the group editor's item list) with the
+// values of `destino`, in a transaction of its own unless one is already open; nothing stays
+// written when the insert fails.
+void insereCopia(db::Query& source, const Destino& destino);
+
+} // namespace icms::copia

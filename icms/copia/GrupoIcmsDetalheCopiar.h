@@ -1,0 +1,62 @@
+#pragma once
+
+#include "framework/BaseForms.h"
+
+class QLabel;
+class QLineEdit;
+class TF_Grupo_Icms_Detalhe;
+class TNumEdit;
+
+namespace ui {
+class DBText;
+}
+
+// "Copiar Item Grupo ICMS": a new item of the same group from the item under the cursor of the
+// group editor's list. The "Origem" panel follows the source row; the "Destino" panel holds
+// the destination, order category, nature of operation, tax situation and rate the copy gets.
+// Everything else of the item's general rule is carried over by the insert (icms::copia).
+class TF_Grupo_Icms_Detalhe_Copiar : public TF_Single_Form {
+    Q_OBJECT
+public:
+    explicit TF_Grupo_Icms_Detalhe_Copiar(TF_Grupo_Icms_Detalhe& owner);
+
+    QWidget* PanelOrigem = nullptr;
+    QWidget* PanelDestino = nullptr;
+    QLineEdit* Edit1 = nullptr; // Destino
+    fw::SpeedButton* B_Destino = nullptr;
+    QLabel* LblDestino = nullptr;
+    TNumEdit* nEdit2 = nullptr; // Categoria Pedido
+    fw::SpeedButton* B_Categoria = nullptr;
+    QLabel* LblCategoria = nullptr;
+    QLineEdit* nEdit3 = nullptr; // Natureza Operação
+    fw::SpeedButton* B_Natureza = nullptr;
+    QLabel* LblNatureza = nullptr;
+    QLineEdit* Edit2 = nullptr; // Situação Tributária
+    fw::SpeedButton* B_Situacao = nullptr;
+    QLabel* LblSituacao = nullptr;
+    TNumEdit* nEdit5 = nullptr;              // Alíquota
+    fw::SpeedButton* SpeedButton5 = nullptr; // "&Copiar"
+
+    // Handlers.
+    void Edit1Exit();
+    void nEdit2Exit();
+    void nEdit3Exit();
+    void Edit2Exit();
+    void B_DestinoClick();
+    void B_CategoriaClick();
+    void B_NaturezaClick();
+    void B_SituacaoClick();
+    void SpeedButton5Click();
+
+protected:
+    void FormShow(QObject* sender) override;
+
+private:
+    void buildOrigem();
+    void buildDestino();
+    // Refuses the copy, with the message and the focus on the field, while the code of a
+    // field finds nothing in its table.
+    void exigeCodigoConhecido(QWidget* field, bool known, const char* message);
+
+    TF_Grupo_Icms_Detalhe& owner_;
+};
