@@ -37,14 +37,6 @@ enum PgType : unsigned {
     throw DatabaseError(msg.isEmpty() ? QStringLiteral("Statement failed") : msg, msg);
 }
 
-QDateTime parseTimestamp(const char* s, int len) {
-    const QString text = QString::fromLatin1(s, len);
-    QDateTime d = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!d.isValid())
-        d = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    return d;
-}
-
 } // namespace
 
 Stream::Stream(pg_conn* conn, const QString& text, const QVariantList& values, bool streamRows)
@@ -188,7 +180,7 @@ void Stream::convertRow(PGresult* r, int tuple, QVariantList& row) const {
         case Date:
         case Timestamp:
         case TimestampTz:
-            row.append(parseTimestamp(s, len));
+            row.append(dateTimeFromEngineText(s, len));
             break;
         case Bytea: {
             // Qt's driver switches the session to the escape output format; libpq reads both.
