@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTextStream>
 #include <charconv>
 #include <cstdio>
@@ -47,6 +48,15 @@ QStringList readStatements(QTextStream& in) {
     return out;
 }
 
+// Appends text in UTF-8, encoded straight into the line.
+void appendText(QByteArray& line, const QString& text) {
+    static QStringEncoder toUtf8(QStringEncoder::Utf8);
+    const qsizetype start = line.size();
+    line.resize(start + toUtf8.requiredSpace(text.size()));
+    char* end = toUtf8.appendToBuffer(line.data() + start, text);
+    line.resize(end - line.constData());
+}
+
 // Appends a value as one tab-separated cell, in UTF-8. Numbers are written straight into the
 // line: a large result spends most of its time here.
 void appendCell(QByteArray& line, const QVariant& v) {
@@ -67,7 +77,7 @@ void appendCell(QByteArray& line, const QVariant& v) {
         return;
     }
     case QMetaType::QDateTime:
-        line += db::toEngine(v).toString().toLatin1();
+        appendText(line, db::toEngine(v).toString());
         return;
     case QMetaType::QDate:
         line += v.toDate().toString(Qt::ISODate).toLatin1();
@@ -75,8 +85,11 @@ void appendCell(QByteArray& line, const QVariant& v) {
     case QMetaType::QByteArray:
         line += QByteArray("<") + QByteArray::number(v.toByteArray().size()) + " bytes>";
         return;
+    case QMetaType::QString:
+        appendText(line, tsvCell(*static_cast<const QString*>(v.constData())));
+        return;
     default:
-        line += tsvCell(v.toString()).toUtf8();
+        appendText(line, tsvCell(v.toString()));
     }
 }
 

@@ -310,16 +310,18 @@ char16_t* putDigits(char16_t* out, int value, int width) {
 QString dateText(const QDateTime& d) {
     const QDate day = d.date();
     const QTime time = d.time();
-    if (!day.isValid() || day.year() < 0 || day.year() > 9999)
+    int year = 0, month = 0, dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth);
+    if (!day.isValid() || year < 0 || year > 9999)
         return d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     const bool midnight = time == QTime(0, 0);
     QString text(midnight ? 10 : 19, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    out = putDigits(out, day.day(), 2);
+    out = putDigits(out, dayOfMonth, 2);
     *out++ = u'/';
-    out = putDigits(out, day.month(), 2);
+    out = putDigits(out, month, 2);
     *out++ = u'/';
-    out = putDigits(out, day.year(), 4);
+    out = putDigits(out, year, 4);
     if (!midnight) {
         *out++ = u' ';
         out = putDigits(out, time.hour(), 2);
@@ -471,15 +473,17 @@ namespace {
 QString engineDateTimeText(const QDateTime& d) {
     const QDate day = d.date();
     const QTime time = d.time();
-    if (!day.isValid() || day.year() < 0 || day.year() > 9999)
+    int year = 0, month = 0, dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth);
+    if (!day.isValid() || year < 0 || year > 9999)
         return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QString text(19, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    out = putDigits(out, day.year(), 4);
+    out = putDigits(out, year, 4);
     *out++ = u'-';
-    out = putDigits(out, day.month(), 2);
+    out = putDigits(out, month, 2);
     *out++ = u'-';
-    out = putDigits(out, day.day(), 2);
+    out = putDigits(out, dayOfMonth, 2);
     *out++ = u' ';
     out = putDigits(out, time.hour(), 2);
     *out++ = u':';
@@ -617,16 +621,30 @@ QByteArray engineText(const QVariant& v) {
     }
 }
 
+namespace {
+
+// Most values already come from the engine in their kind's representation.
+bool inKindRepresentation(const QVariant& v, FieldKind kind) {
+    const int type = v.typeId();
+    return (kind == FieldKind::Integer && type == QMetaType::LongLong) ||
+           (kind == FieldKind::Float && type == QMetaType::Double) ||
+           ((kind == FieldKind::String || kind == FieldKind::Memo) && type == QMetaType::QString) ||
+           (kind == FieldKind::DateTime && type == QMetaType::QDateTime);
+}
+
+} // namespace
+
+void convertFromEngine(QVariant& value, FieldKind kind) {
+    if (value.isValid() && (value.isNull() || !inKindRepresentation(value, kind)))
+        value = fromEngine(value, kind);
+}
+
 QVariant fromEngine(const QVariant& raw, FieldKind kind) {
     if (isNull(raw))
         return QVariant();
-    // Most values already come in their kind's representation: they pass as they are.
-    const int type = raw.typeId();
-    if ((kind == FieldKind::Integer && type == QMetaType::LongLong) ||
-        (kind == FieldKind::Float && type == QMetaType::Double) ||
-        ((kind == FieldKind::String || kind == FieldKind::Memo) && type == QMetaType::QString) ||
-        (kind == FieldKind::DateTime && type == QMetaType::QDateTime))
+    if (inKindRepresentation(raw, kind))
         return raw;
+    const int type = raw.typeId();
     switch (kind) {
     case FieldKind::Integer:
         if (type == QMetaType::QString) {
@@ -646,7 +664,9 @@ QVariant fromEngine(const QVariant& raw, FieldKind kind) {
     case FieldKind::DateTime: {
         if (type == QMetaType::QDate)
             return wallClockDateTime(raw.toDate(), QTime(0, 0));
-        const QString s = raw.toString();
+        const QString s = type == QMetaType::QString
+                              ? *static_cast<const QString*>(raw.constData())
+                              : raw.toString();
         QDateTime d;
         if (readEngineDateTime(s.utf16(), s.size(), &d) == s.size())
             return d;

@@ -141,6 +141,8 @@ QVariant toEngine(const QVariant& v);
 QByteArray engineText(const QVariant& v);
 // A value read from an engine, in the representation of its column's kind.
 QVariant fromEngine(const QVariant& raw, FieldKind kind);
+// The same, in place: a value already in its kind's representation is left as it is.
+void convertFromEngine(QVariant& value, FieldKind kind);
 
 // A date-time as stored (no zone): the local date-time of those fields, or, for a time the
 // local zone skips, the same fields kept as they are.
