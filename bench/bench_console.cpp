@@ -70,13 +70,13 @@ void runEach(benchmark::State& state, const QString& program, const QStringList&
         p.setStandardOutputFile(QProcess::nullDevice());
         p.start(program, arguments);
         if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-            state.SkipWithError(("failed: " + program + " " + p.readAllStandardError())
-                                    .toStdString());
+            state.SkipWithError(
+                ("failed: " + program + " " + p.readAllStandardError()).toStdString());
             return;
         }
     }
-    state.counters["cpu_ms"] = benchmark::Counter(
-        (childrenCpuSeconds() - cpuBefore) * 1000.0 / double(state.iterations()));
+    state.counters["cpu_ms"] = benchmark::Counter((childrenCpuSeconds() - cpuBefore) * 1000.0 /
+                                                  double(state.iterations()));
 }
 
 void korvaSql(benchmark::State& state, db::Engine engine, const char* zone) {
@@ -105,19 +105,33 @@ const char* const kSaoPaulo = "America/Sao_Paulo";
 } // namespace
 
 BENCHMARK_CAPTURE(engineShell, sqlite, db::Engine::SQLite)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 BENCHMARK_CAPTURE(korvaSql, sqlite_tz_unset, db::Engine::SQLite, nullptr)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 BENCHMARK_CAPTURE(korvaSql, sqlite_tz_utc, db::Engine::SQLite, "UTC")
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 BENCHMARK_CAPTURE(korvaSql, sqlite_tz_sao_paulo, db::Engine::SQLite, kSaoPaulo)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 BENCHMARK_CAPTURE(engineShell, postgresql, db::Engine::PostgreSQL)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 BENCHMARK_CAPTURE(korvaSql, postgresql_tz_unset, db::Engine::PostgreSQL, nullptr)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 BENCHMARK_CAPTURE(korvaSql, postgresql_tz_sao_paulo, db::Engine::PostgreSQL, kSaoPaulo)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -173,8 +173,8 @@ double valueBytes(db::Query& q) {
         for (int c = 0; c < q.fieldCount(); ++c) {
             const QVariant v = q.field(c).value();
             if (!db::isNull(v))
-                bytes += v.typeId() == QMetaType::QString ? double(v.toString().toUtf8().size())
-                                                          : 8.0;
+                bytes +=
+                    v.typeId() == QMetaType::QString ? double(v.toString().toUtf8().size()) : 8.0;
         }
     return bytes;
 }
@@ -240,8 +240,7 @@ void coldRead(benchmark::State& state, db::Engine engine, const char* mode) {
     ColdFigures total;
     for (auto _ : state) {
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--cold-read", mode, f->url});
+        child.start(QCoreApplication::applicationFilePath(), {"--cold-read", mode, f->url});
         if (!child.waitForFinished(300000) || child.exitCode() != 0) {
             state.SkipWithError(child.readAllStandardError().toStdString());
             return;
@@ -258,8 +257,8 @@ void coldRead(benchmark::State& state, db::Engine engine, const char* mode) {
     }
     total.ms /= double(state.iterations());
     state.counters["peak_MB"] = total.peakBytes / 1e6;
-    coldFigures[std::string(mode) + "/" + (engine == db::Engine::SQLite ? "sqlite" : "postgresql")] =
-        total;
+    coldFigures[std::string(mode) + "/" +
+                (engine == db::Engine::SQLite ? "sqlite" : "postgresql")] = total;
 }
 
 // Opening reads one batch: the cost must not grow with the table.
@@ -317,13 +316,21 @@ BENCHMARK_CAPTURE(openFirstBatch, sqlite, db::Engine::SQLite)->Unit(benchmark::k
 BENCHMARK_CAPTURE(openFirstBatch, postgresql, db::Engine::PostgreSQL)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(coldRead, query_sqlite, db::Engine::SQLite, "query")
-    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK_CAPTURE(coldRead, raw_sqlite, db::Engine::SQLite, "raw")
-    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK_CAPTURE(coldRead, query_postgresql, db::Engine::PostgreSQL, "query")
-    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK_CAPTURE(coldRead, raw_postgresql, db::Engine::PostgreSQL, "raw")
-    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK(translateFirstTime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(translateCachedStatement)->Unit(benchmark::kMicrosecond);
 
@@ -333,8 +340,7 @@ void printMemoryFigures() {
     for (const char* engine : {"sqlite", "postgresql"}) {
         const auto query = coldFigures.find(std::string("query/") + engine);
         const auto raw = coldFigures.find(std::string("raw/") + engine);
-        if (query == coldFigures.end() || raw == coldFigures.end() ||
-            query->second.valueBytes <= 0)
+        if (query == coldFigures.end() || raw == coldFigures.end() || query->second.valueBytes <= 0)
             continue;
         const double values = double(kRows) * 20;
         const double times = query->second.peakBytes / query->second.valueBytes;

@@ -54,8 +54,8 @@ void hostStartup(benchmark::State& state, db::Engine engine) {
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         host.waitForFinished(30000);
         if (!shown) {
-            state.SkipWithError(("the browse screen was not shown: " + host.readAllStandardError())
-                                    .toStdString());
+            state.SkipWithError(
+                ("the browse screen was not shown: " + host.readAllStandardError()).toStdString());
             return;
         }
     }

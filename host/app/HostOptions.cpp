@@ -107,8 +107,7 @@ WindowSystem chooseWindowSystem(const HostOptions& o, bool hasDisplay) {
     if (hasDisplay)
         return {};
     // A picture, a listing or the object tree is made without anybody looking at the window.
-    if (!o.screenshotFile.isEmpty() || !o.printListingFile.isEmpty() || o.dumpTree ||
-        o.reportShown)
+    if (!o.screenshotFile.isEmpty() || !o.printListingFile.isEmpty() || o.dumpTree || o.reportShown)
         return {"offscreen", {}};
     return {{},
             QStringLiteral("no display to show the windows on (DISPLAY is not set): use --vnc to "

@@ -510,8 +510,7 @@ bool takeDigits(const Char* s, qsizetype n, qsizetype* at, int width, int* value
     return true;
 }
 
-template <typename Char>
-bool takeChar(const Char* s, qsizetype n, qsizetype* at, char expected) {
+template <typename Char> bool takeChar(const Char* s, qsizetype n, qsizetype* at, char expected) {
     if (*at >= n || s[*at] != Char(expected))
         return false;
     ++*at;
@@ -521,8 +520,7 @@ bool takeChar(const Char* s, qsizetype n, qsizetype* at, char expected) {
 // The text engines write date-times in ("yyyy-MM-dd", then " HH:mm[:ss[.fff]]" or with a 'T'),
 // read without Qt's format interpreter. Returns the number of characters read (0 when the text
 // does not start with a date) and the value in *out.
-template <typename Char>
-qsizetype readEngineDateTime(const Char* s, qsizetype n, QDateTime* out) {
+template <typename Char> qsizetype readEngineDateTime(const Char* s, qsizetype n, QDateTime* out) {
     qsizetype at = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
     if (!takeDigits(s, n, &at, 4, &year) || !takeChar(s, n, &at, '-') ||
@@ -664,9 +662,8 @@ QVariant fromEngine(const QVariant& raw, FieldKind kind) {
     case FieldKind::DateTime: {
         if (type == QMetaType::QDate)
             return wallClockDateTime(raw.toDate(), QTime(0, 0));
-        const QString s = type == QMetaType::QString
-                              ? *static_cast<const QString*>(raw.constData())
-                              : raw.toString();
+        const QString s = type == QMetaType::QString ? *static_cast<const QString*>(raw.constData())
+                                                     : raw.toString();
         QDateTime d;
         if (readEngineDateTime(s.utf16(), s.size(), &d) == s.size())
             return d;

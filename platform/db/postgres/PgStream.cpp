@@ -93,8 +93,8 @@ Stream::Stream(pg_conn* conn, const QString& text, const QVariantList& values, T
     }
     const QByteArray declare = "DECLARE " + cursor_ + " NO SCROLL CURSOR FOR " + text.toUtf8();
     const BoundValues bound(values);
-    PGresult* r = PQexecParams(conn_, declare.constData(), bound.count(), nullptr,
-                               bound.values(), nullptr, nullptr, 0);
+    PGresult* r = PQexecParams(conn_, declare.constData(), bound.count(), nullptr, bound.values(),
+                               nullptr, nullptr, 0);
     const bool ok = commandOk(r);
     const QByteArray msg = PQresultErrorMessage(r);
     PQclear(r);
