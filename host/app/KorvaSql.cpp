@@ -117,19 +117,28 @@ void run(db::Connection& conn, const QString& sql, const QVariantMap& params, QT
     QVariantList row;
     QByteArray pending;
     pending.reserve(kPendingBytes + 4096);
-    while (cursor->fetch(row)) {
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            if (i > 0)
-                pending += '\t';
-            appendCell(pending, row[i]);
+    const auto writePending = [&pending] {
+        std::fwrite(pending.constData(), 1, size_t(pending.size()), stdout);
+        pending.resize(0);
+    };
+    try {
+        while (cursor->fetch(row)) {
+            for (qsizetype i = 0; i < row.size(); ++i) {
+                if (i > 0)
+                    pending += '\t';
+                appendCell(pending, row[i]);
+            }
+            pending += '\n';
+            if (pending.size() >= kPendingBytes)
+                writePending();
         }
-        pending += '\n';
-        if (pending.size() >= kPendingBytes) {
-            std::fwrite(pending.constData(), 1, size_t(pending.size()), stdout);
-            pending.resize(0);
-        }
+    } catch (...) {
+        // The rows read before a failure are printed before its message.
+        writePending();
+        std::fflush(stdout);
+        throw;
     }
-    std::fwrite(pending.constData(), 1, size_t(pending.size()), stdout);
+    writePending();
     std::fflush(stdout);
 }
 
