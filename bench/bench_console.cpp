@@ -70,8 +70,9 @@ void runEach(benchmark::State& state, const QString& program, const QStringList&
         p.setStandardOutputFile(QProcess::nullDevice());
         p.start(program, arguments);
         if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-            state.SkipWithError(
-                ("failed: " + program + " " + p.readAllStandardError()).toStdString());
+            const std::string why =
+                ("failed: " + program + " " + p.readAllStandardError()).toStdString();
+            state.SkipWithError(why.c_str());
             return;
         }
     }

@@ -242,7 +242,8 @@ void coldRead(benchmark::State& state, db::Engine engine, const char* mode) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {"--cold-read", mode, f->url});
         if (!child.waitForFinished(300000) || child.exitCode() != 0) {
-            state.SkipWithError(child.readAllStandardError().toStdString());
+            const std::string why = child.readAllStandardError().toStdString();
+            state.SkipWithError(why.c_str());
             return;
         }
         const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');

@@ -54,8 +54,9 @@ void hostStartup(benchmark::State& state, db::Engine engine) {
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         host.waitForFinished(30000);
         if (!shown) {
-            state.SkipWithError(
-                ("the browse screen was not shown: " + host.readAllStandardError()).toStdString());
+            const std::string why =
+                ("the browse screen was not shown: " + host.readAllStandardError()).toStdString();
+            state.SkipWithError(why.c_str());
             return;
         }
     }
