@@ -153,8 +153,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"dialogSearch/sqlite", "rawDriverSearch/sqlite"},
-                            {"dialogSearch/postgresql", "rawDriverSearch/postgresql"}});
+    RatioReporter reporter(
+        std::vector<BenchRatio>{{"dialogSearch/sqlite", "rawDriverSearch/sqlite", 1.2},
+                                {"dialogSearch/postgresql", "rawDriverSearch/postgresql", 1.5}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (dataBase)

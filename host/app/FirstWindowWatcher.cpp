@@ -38,8 +38,10 @@ void describe(QObject* o, int depth, QTextStream& out) {
 
 } // namespace
 
-FirstWindowWatcher::FirstWindowWatcher(QString screenshotFile, bool dumpTree, QObject* parent)
-    : QObject(parent), screenshotFile_(std::move(screenshotFile)), dumpTree_(dumpTree) {
+FirstWindowWatcher::FirstWindowWatcher(QString screenshotFile, bool dumpTree, bool reportShown,
+                                       QObject* parent)
+    : QObject(parent), screenshotFile_(std::move(screenshotFile)), dumpTree_(dumpTree),
+      reportShown_(reportShown) {
     if (active())
         qApp->installEventFilter(this);
 }
@@ -52,13 +54,21 @@ QString FirstWindowWatcher::describeTree(QWidget* window) {
 }
 
 bool FirstWindowWatcher::eventFilter(QObject* watched, QEvent* event) {
+    if (reportShown_ && seen_ && !done_ && watched == window_ && event->type() == QEvent::Paint) {
+        done_ = true;
+        std::fputs("shown\n", stdout);
+        std::fflush(stdout);
+        QTimer::singleShot(0, window_, &QWidget::close);
+        return QObject::eventFilter(watched, event);
+    }
     if (!seen_ && event->type() == QEvent::Show) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->isWindow()) {
             seen_ = true;
             window_ = w;
             // Let the window lay itself out and paint before it is read.
-            QTimer::singleShot(300, this, &FirstWindowWatcher::capture);
+            if (!reportShown_)
+                QTimer::singleShot(300, this, &FirstWindowWatcher::capture);
         }
     }
     return QObject::eventFilter(watched, event);

@@ -11,9 +11,11 @@
 class FirstWindowWatcher : public QObject {
     Q_OBJECT
 public:
-    FirstWindowWatcher(QString screenshotFile, bool dumpTree, QObject* parent = nullptr);
+    // reportShown: prints "shown" once the window has been painted, and closes it.
+    FirstWindowWatcher(QString screenshotFile, bool dumpTree, bool reportShown = false,
+                       QObject* parent = nullptr);
 
-    bool active() const { return !screenshotFile_.isEmpty() || dumpTree_; }
+    bool active() const { return !screenshotFile_.isEmpty() || dumpTree_ || reportShown_; }
     bool done() const { return done_; }
     // False when the screenshot could not be written.
     bool succeeded() const { return succeeded_; }
@@ -30,6 +32,7 @@ private:
 
     QString screenshotFile_;
     bool dumpTree_;
+    bool reportShown_;
     bool seen_ = false;
     bool done_ = false;
     bool succeeded_ = true;

@@ -47,11 +47,14 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
         "FILE");
     const QCommandLineOption dumpTree(
         "dump-tree", "Prints the object tree of the first window shown (name, class, text).");
+    const QCommandLineOption reportShown(
+        "report-shown", "Prints \"shown\" as soon as the first window has been painted, then "
+                        "closes it (start-up timing).");
     const QCommandLineOption vnc("vnc", "Serves the windows over VNC (port 5900) instead of a "
                                         "display.");
     const QCommandLineOption verbose("verbose", "Tells each step of the handshake on stderr.");
     p.addOptions({help, db, module, lang, company, user, noInsert, noUpdate, noDelete, nonModal,
-                  screenshot, printListing, dumpTree, vnc, verbose});
+                  screenshot, printListing, dumpTree, reportShown, vnc, verbose});
 
     isHelp = false;
     if (!p.parse(arguments)) {
@@ -92,6 +95,7 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
         return std::nullopt;
     }
     o.dumpTree = p.isSet(dumpTree);
+    o.reportShown = p.isSet(reportShown);
     o.vnc = p.isSet(vnc);
     o.verbose = p.isSet(verbose);
     return o;
@@ -103,7 +107,7 @@ WindowSystem chooseWindowSystem(const HostOptions& o, bool hasDisplay) {
     if (hasDisplay)
         return {};
     // A picture, a listing or the object tree is made without anybody looking at the window.
-    if (!o.screenshotFile.isEmpty() || !o.printListingFile.isEmpty() || o.dumpTree)
+    if (!o.screenshotFile.isEmpty() || !o.printListingFile.isEmpty() || o.dumpTree || o.reportShown)
         return {"offscreen", {}};
     return {{},
             QStringLiteral("no display to show the windows on (DISPLAY is not set): use --vnc to "

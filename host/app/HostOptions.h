@@ -18,6 +18,7 @@ struct HostOptions {
     QString screenshotFile;
     QString printListingFile;
     bool dumpTree = false;
+    bool reportShown = false;
     bool vnc = false;
     bool verbose = false;
 };

@@ -289,7 +289,7 @@ int main(int argc, char** argv) {
     }
 
     // 3. The routine.
-    FirstWindowWatcher watcher(o.screenshotFile, o.dumpTree);
+    FirstWindowWatcher watcher(o.screenshotFile, o.dumpTree, o.reportShown);
     ListingPrinter listing(o.printListingFile, say, tell);
     entry.openRoutine(0, o.modal ? 1 : 0);
     tell(QStringLiteral("Ex_F_ParametrosCompraGado returned"));

@@ -14,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Value.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -21,7 +22,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTextStream>
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -45,27 +48,49 @@ QStringList readStatements(QTextStream& in) {
     return out;
 }
 
-QString formatValue(const QVariant& v) {
+// Appends text in UTF-8, encoded straight into the line.
+void appendText(QByteArray& line, const QString& text) {
+    static QStringEncoder toUtf8(QStringEncoder::Utf8);
+    const qsizetype start = line.size();
+    line.resize(start + toUtf8.requiredSpace(text.size()));
+    char* end = toUtf8.appendToBuffer(line.data() + start, text);
+    line.resize(end - line.constData());
+}
+
+// Appends a value as one tab-separated cell, in UTF-8. Numbers are written straight into the
+// line: a large result spends most of its time here.
+void appendCell(QByteArray& line, const QVariant& v) {
     if (!v.isValid() || v.isNull())
-        return {};
-    QString text;
+        return;
+    char digits[32];
     switch (v.typeId()) {
-    case QMetaType::QDateTime:
-        text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        break;
-    case QMetaType::QDate:
-        text = v.toDate().toString(Qt::ISODate);
-        break;
-    case QMetaType::Double:
-        text = QString::number(v.toDouble(), 'g', 15);
-        break;
-    case QMetaType::QByteArray:
-        text = QStringLiteral("<%1 bytes>").arg(v.toByteArray().size());
-        break;
-    default:
-        text = v.toString();
+    case QMetaType::LongLong: {
+        const auto end = std::to_chars(digits, digits + sizeof digits, v.toLongLong()).ptr;
+        line.append(digits, end - digits);
+        return;
     }
-    return tsvCell(text);
+    case QMetaType::Double: {
+        const auto end = std::to_chars(digits, digits + sizeof digits, v.toDouble(),
+                                       std::chars_format::general, 15)
+                             .ptr;
+        line.append(digits, end - digits);
+        return;
+    }
+    case QMetaType::QDateTime:
+        appendText(line, db::toEngine(v).toString());
+        return;
+    case QMetaType::QDate:
+        line += v.toDate().toString(Qt::ISODate).toLatin1();
+        return;
+    case QMetaType::QByteArray:
+        line += QByteArray("<") + QByteArray::number(v.toByteArray().size()) + " bytes>";
+        return;
+    case QMetaType::QString:
+        appendText(line, tsvCell(*static_cast<const QString*>(v.constData())));
+        return;
+    default:
+        appendText(line, tsvCell(v.toString()));
+    }
 }
 
 void run(db::Connection& conn, const QString& sql, const QVariantMap& params, QTextStream& out) {
@@ -86,14 +111,35 @@ void run(db::Connection& conn, const QString& sql, const QVariantMap& params, QT
     for (const db::ColumnInfo& c : cursor->columns())
         header << c.name;
     out << header.join('\t') << '\n';
-    QVariantList row;
-    while (cursor->fetch(row)) {
-        QStringList cells;
-        for (const QVariant& v : row)
-            cells << formatValue(v);
-        out << cells.join('\t') << '\n';
-    }
     out.flush();
+    // Rows go out in large blocks, without the text stream's conversion of every line.
+    constexpr qsizetype kPendingBytes = 1 << 16;
+    QVariantList row;
+    QByteArray pending;
+    pending.reserve(kPendingBytes + 4096);
+    const auto writePending = [&pending] {
+        std::fwrite(pending.constData(), 1, size_t(pending.size()), stdout);
+        pending.resize(0);
+    };
+    try {
+        while (cursor->fetch(row)) {
+            for (qsizetype i = 0; i < row.size(); ++i) {
+                if (i > 0)
+                    pending += '\t';
+                appendCell(pending, row[i]);
+            }
+            pending += '\n';
+            if (pending.size() >= kPendingBytes)
+                writePending();
+        }
+    } catch (...) {
+        // The rows read before a failure are printed before its message.
+        writePending();
+        std::fflush(stdout);
+        throw;
+    }
+    writePending();
+    std::fflush(stdout);
 }
 
 } // namespace

@@ -74,6 +74,7 @@ std::unique_ptr<Connection> Connection::open(const QString& url) {
 
 std::unique_ptr<Connection> Connection::open(const QString& url, HostProfile profile) {
     const EngineDriver& driver = engineDriverForUrl(url);
+    resolveLocalTimeZone();
     std::unique_ptr<Connection> c(new Connection(driver, std::move(profile), withoutPassword(url)));
     c->session_ = driver.open(url, c->description_);
     if (c->profile_.sessionSetup)

@@ -21,10 +21,6 @@ void Cursor::attach(std::unique_ptr<ResultStream> stream) {
     connection_->registerCursor(this);
 }
 
-QVariant Cursor::convert(const QVariant& raw, FieldKind kind) const {
-    return fromEngine(raw, kind);
-}
-
 bool Cursor::fetchFromEngine(QVariantList& row) {
     if (!stream_)
         return false;
@@ -34,7 +30,7 @@ bool Cursor::fetchFromEngine(QVariantList& row) {
     }
     if (convertValues_)
         for (int i = 0; i < row.size(); ++i)
-            row[i] = convert(row[i], columns_[size_t(i)].kind);
+            convertFromEngine(row[i], columns_[size_t(i)].kind);
     return true;
 }
 

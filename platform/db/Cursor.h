@@ -40,7 +40,6 @@ private:
     Cursor(Connection& connection, bool convertValues);
     // Keeps the result of the statement whose rows it gives.
     void attach(std::unique_ptr<ResultStream> stream);
-    QVariant convert(const QVariant& raw, FieldKind kind) const;
     bool fetchFromEngine(QVariantList& row);
     // Lets the engine's result go.
     void finish();

@@ -1,7 +1,10 @@
 #include "platform/db/Value.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
+#include <mutex>
 
 namespace db {
 
@@ -293,9 +296,41 @@ QDateTime dateTimeOf(const QVariant& v, const QString& name) {
 
 namespace {
 
+// Writes `value` as `width` digits at `out`.
+char16_t* putDigits(char16_t* out, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char16_t(u'0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+// Date texts are written by hand: QDateTime::toString interprets its format on every call,
+// and grids and listings write thousands of them.
 QString dateText(const QDateTime& d) {
-    return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd/MM/yyyy"))
-                                   : d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QDate day = d.date();
+    const QTime time = d.time();
+    int year = 0, month = 0, dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth);
+    if (!day.isValid() || year < 0 || year > 9999)
+        return d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const bool midnight = time == QTime(0, 0);
+    QString text(midnight ? 10 : 19, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    out = putDigits(out, dayOfMonth, 2);
+    *out++ = u'/';
+    out = putDigits(out, month, 2);
+    *out++ = u'/';
+    out = putDigits(out, year, 4);
+    if (!midnight) {
+        *out++ = u' ';
+        out = putDigits(out, time.hour(), 2);
+        *out++ = u':';
+        out = putDigits(out, time.minute(), 2);
+        *out++ = u':';
+        putDigits(out, time.second(), 2);
+    }
+    return text;
 }
 
 bool isDecimalNumber(const QVariant& v) {
@@ -433,6 +468,126 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 
 // ---- the engines -----------------------------------------------------------------------------
 
+namespace {
+
+QString engineDateTimeText(const QDateTime& d) {
+    const QDate day = d.date();
+    const QTime time = d.time();
+    int year = 0, month = 0, dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth);
+    if (!day.isValid() || year < 0 || year > 9999)
+        return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QString text(19, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    out = putDigits(out, year, 4);
+    *out++ = u'-';
+    out = putDigits(out, month, 2);
+    *out++ = u'-';
+    out = putDigits(out, dayOfMonth, 2);
+    *out++ = u' ';
+    out = putDigits(out, time.hour(), 2);
+    *out++ = u':';
+    out = putDigits(out, time.minute(), 2);
+    *out++ = u':';
+    putDigits(out, time.second(), 2);
+    return text;
+}
+
+// Reads `width` digits at s[*at]; false when any of them is not a digit.
+template <typename Char>
+bool takeDigits(const Char* s, qsizetype n, qsizetype* at, int width, int* value) {
+    if (*at + width > n)
+        return false;
+    int v = 0;
+    for (int i = 0; i < width; ++i) {
+        const Char c = s[*at + i];
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + int(c - '0');
+    }
+    *at += width;
+    *value = v;
+    return true;
+}
+
+template <typename Char> bool takeChar(const Char* s, qsizetype n, qsizetype* at, char expected) {
+    if (*at >= n || s[*at] != Char(expected))
+        return false;
+    ++*at;
+    return true;
+}
+
+// The text engines write date-times in ("yyyy-MM-dd", then " HH:mm[:ss[.fff]]" or with a 'T'),
+// read without Qt's format interpreter. Returns the number of characters read (0 when the text
+// does not start with a date) and the value in *out.
+template <typename Char> qsizetype readEngineDateTime(const Char* s, qsizetype n, QDateTime* out) {
+    qsizetype at = 0;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    if (!takeDigits(s, n, &at, 4, &year) || !takeChar(s, n, &at, '-') ||
+        !takeDigits(s, n, &at, 2, &month) || !takeChar(s, n, &at, '-') ||
+        !takeDigits(s, n, &at, 2, &day))
+        return 0;
+    qsizetype end = at;
+    if (at < n && (s[at] == Char(' ') || s[at] == Char('T'))) {
+        ++at;
+        if (takeDigits(s, n, &at, 2, &hour) && takeChar(s, n, &at, ':') &&
+            takeDigits(s, n, &at, 2, &minute)) {
+            end = at;
+            if (takeChar(s, n, &at, ':') && takeDigits(s, n, &at, 2, &second)) {
+                end = at;
+                if (takeChar(s, n, &at, '.')) {
+                    int scale = 100;
+                    for (; at < n && s[at] >= Char('0') && s[at] <= Char('9'); ++at) {
+                        msec += int(s[at] - '0') * scale;
+                        scale /= 10;
+                    }
+                    end = at;
+                }
+            } else {
+                second = 0;
+            }
+        } else {
+            hour = minute = 0;
+        }
+    }
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, msec);
+    if (!date.isValid() || !time.isValid())
+        return 0;
+    *out = wallClockDateTime(date, time);
+    return end;
+}
+
+} // namespace
+
+QDateTime wallClockDateTime(const QDate& date, const QTime& time) {
+    QDateTime d(date, time);
+    // A time the local zone skips (a daylight-saving gap; in some zones at midnight) still
+    // holds the day and hour the database stores.
+    if (!d.isValid() && date.isValid() && time.isValid())
+        d = QDateTime(date, time, Qt::UTC);
+    return d;
+}
+
+QDateTime dateTimeFromEngineText(const char* text, qsizetype length) {
+    QDateTime d;
+    readEngineDateTime(text, length, &d);
+    return d;
+}
+
+void resolveLocalTimeZone() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Without TZ the C library looks at its zone file again on each local-time conversion
+        // (a system call per date read). Naming the file it would read anyway makes it load the
+        // rules once; a TZ the user set is left as it is.
+        if (qEnvironmentVariableIsSet("TZ"))
+            return;
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    });
+}
+
 QVariant toEngine(const QVariant& v) {
     if (isNull(v))
         return QVariant();
@@ -440,9 +595,9 @@ QVariant toEngine(const QVariant& v) {
     case QMetaType::QString:
         return v.toString().isEmpty() ? QVariant() : v;
     case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return engineDateTimeText(v.toDateTime());
     case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+        return engineDateTimeText(QDateTime(v.toDate(), QTime(0, 0), Qt::UTC));
     case QMetaType::Bool:
         return v.toBool() ? 1 : 0;
     default:
@@ -464,16 +619,30 @@ QByteArray engineText(const QVariant& v) {
     }
 }
 
+namespace {
+
+// Most values already come from the engine in their kind's representation.
+bool inKindRepresentation(const QVariant& v, FieldKind kind) {
+    const int type = v.typeId();
+    return (kind == FieldKind::Integer && type == QMetaType::LongLong) ||
+           (kind == FieldKind::Float && type == QMetaType::Double) ||
+           ((kind == FieldKind::String || kind == FieldKind::Memo) && type == QMetaType::QString) ||
+           (kind == FieldKind::DateTime && type == QMetaType::QDateTime);
+}
+
+} // namespace
+
+void convertFromEngine(QVariant& value, FieldKind kind) {
+    if (value.isValid() && (value.isNull() || !inKindRepresentation(value, kind)))
+        value = fromEngine(value, kind);
+}
+
 QVariant fromEngine(const QVariant& raw, FieldKind kind) {
     if (isNull(raw))
         return QVariant();
-    // Most values already come in their kind's representation: they pass as they are.
-    const int type = raw.typeId();
-    if ((kind == FieldKind::Integer && type == QMetaType::LongLong) ||
-        (kind == FieldKind::Float && type == QMetaType::Double) ||
-        ((kind == FieldKind::String || kind == FieldKind::Memo) && type == QMetaType::QString) ||
-        (kind == FieldKind::DateTime && type == QMetaType::QDateTime))
+    if (inKindRepresentation(raw, kind))
         return raw;
+    const int type = raw.typeId();
     switch (kind) {
     case FieldKind::Integer:
         if (type == QMetaType::QString) {
@@ -492,11 +661,13 @@ QVariant fromEngine(const QVariant& raw, FieldKind kind) {
         return raw.toDouble();
     case FieldKind::DateTime: {
         if (type == QMetaType::QDate)
-            return QDateTime(raw.toDate(), QTime(0, 0));
-        const QString s = raw.toString();
-        QDateTime d = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!d.isValid())
-            d = QDateTime::fromString(s, Qt::ISODate);
+            return wallClockDateTime(raw.toDate(), QTime(0, 0));
+        const QString s = type == QMetaType::QString ? *static_cast<const QString*>(raw.constData())
+                                                     : raw.toString();
+        QDateTime d;
+        if (readEngineDateTime(s.utf16(), s.size(), &d) == s.size())
+            return d;
+        d = QDateTime::fromString(s, Qt::ISODate);
         if (!d.isValid())
             d = QDateTime(QDate::fromString(s, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
         return d.isValid() ? QVariant(d) : raw;

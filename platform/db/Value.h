@@ -141,5 +141,18 @@ QVariant toEngine(const QVariant& v);
 QByteArray engineText(const QVariant& v);
 // A value read from an engine, in the representation of its column's kind.
 QVariant fromEngine(const QVariant& raw, FieldKind kind);
+// The same, in place: a value already in its kind's representation is left as it is.
+void convertFromEngine(QVariant& value, FieldKind kind);
+
+// A date-time as stored (no zone): the local date-time of those fields, or, for a time the
+// local zone skips, the same fields kept as they are.
+QDateTime wallClockDateTime(const QDate& date, const QTime& time);
+// An engine's date-time text ("yyyy-MM-dd", with " HH:mm:ss" and fractions, anything after
+// them ignored); an invalid date-time when the text does not start with a date.
+QDateTime dateTimeFromEngineText(const char* text, qsizetype length);
+
+// Makes local-time conversions of this process use time-zone rules loaded once rather than
+// checked again for every value. Called when a session opens; safe to call again.
+void resolveLocalTimeZone();
 
 } // namespace db

@@ -3,7 +3,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Value.h"
 
-#include <QDateTime>
+#include <QRegularExpression>
 #include <charconv>
 #include <cstdlib>
 #include <libpq-fe.h>
@@ -37,31 +37,114 @@ enum PgType : unsigned {
     throw DatabaseError(msg.isEmpty() ? QStringLiteral("Statement failed") : msg, msg);
 }
 
-QDateTime parseTimestamp(const char* s, int len) {
-    const QString text = QString::fromLatin1(s, len);
-    QDateTime d = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!d.isValid())
-        d = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    return d;
+// The values of a statement as libpq takes them.
+class BoundValues {
+public:
+    explicit BoundValues(const QVariantList& values) {
+        texts_.reserve(size_t(values.size()));
+        for (const QVariant& v : values) {
+            if (!v.isValid() || v.isNull()) {
+                ptrs_.push_back(nullptr);
+            } else {
+                texts_.push_back(engineText(v));
+                ptrs_.push_back(texts_.back().constData());
+            }
+        }
+    }
+    int count() const { return int(ptrs_.size()); }
+    const char* const* values() const { return ptrs_.data(); }
+
+private:
+    std::vector<QByteArray> texts_;
+    std::vector<const char*> ptrs_;
+};
+
+// The first batch is what a grid shows on opening; the next ones are larger, for reading on.
+constexpr int kFirstBatch = 20;
+constexpr int kNextBatch = 1000;
+
+bool commandOk(PGresult* r) {
+    return PQresultStatus(r) == PGRES_COMMAND_OK;
 }
 
 } // namespace
 
+bool Stream::suitsCursor(const QString& text) {
+    static const QRegularExpression query(QStringLiteral("^\\s*\\(*\\s*select\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression unsuitable(
+        QStringLiteral("\\b(for\\s+(update|share|no\\s+key|key)|into)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return query.match(text).hasMatch() && !unsuitable.match(text).hasMatch();
+}
+
+Stream::Stream(pg_conn* conn, const QString& text, const QVariantList& values, ThroughCursor)
+    : conn_(conn) {
+    static quint64 cursors = 0;
+    cursor_ = "korva_rows_" + QByteArray::number(++cursors);
+    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+        PGresult* r = PQexec(conn_, "BEGIN");
+        const bool ok = commandOk(r);
+        const QByteArray msg = PQresultErrorMessage(r);
+        PQclear(r);
+        if (!ok)
+            failWith(msg.constData());
+        ownTransaction_ = true;
+    }
+    const QByteArray declare = "DECLARE " + cursor_ + " NO SCROLL CURSOR FOR " + text.toUtf8();
+    const BoundValues bound(values);
+    PGresult* r = PQexecParams(conn_, declare.constData(), bound.count(), nullptr, bound.values(),
+                               nullptr, nullptr, 0);
+    const bool ok = commandOk(r);
+    const QByteArray msg = PQresultErrorMessage(r);
+    PQclear(r);
+    cursorOpen_ = ok;
+    if (!ok) {
+        endCursor(true);
+        failWith(msg.constData());
+    }
+    fetchBatch(kFirstBatch);
+    describe(batch_);
+}
+
+void Stream::fetchBatch(int rows) {
+    if (batch_)
+        PQclear(batch_);
+    const QByteArray fetch = "FETCH " + QByteArray::number(rows) + " FROM " + cursor_;
+    batch_ = PQexec(conn_, fetch.constData());
+    batchRow_ = 0;
+    if (PQresultStatus(batch_) != PGRES_TUPLES_OK) {
+        const QByteArray msg = PQresultErrorMessage(batch_);
+        PQclear(batch_);
+        batch_ = nullptr;
+        endCursor(true);
+        failWith(msg.constData());
+    }
+    lastBatch_ = PQntuples(batch_) < rows;
+    // The whole result is here: the cursor can go now, leaving the session free.
+    if (lastBatch_)
+        endCursor(false);
+}
+
+void Stream::endCursor(bool failed) {
+    if (!cursorOpen_ && !ownTransaction_)
+        return;
+    QByteArray sql;
+    if (ownTransaction_)
+        sql = failed ? "ROLLBACK" : "CLOSE " + cursor_ + "; COMMIT";
+    else if (cursorOpen_ && !failed)
+        sql = "CLOSE " + cursor_;
+    cursorOpen_ = false;
+    ownTransaction_ = false;
+    if (!sql.isEmpty())
+        PQclear(PQexec(conn_, sql.constData()));
+}
+
 Stream::Stream(pg_conn* conn, const QString& text, const QVariantList& values, bool streamRows)
     : conn_(conn) {
     const QByteArray sql = text.toUtf8();
-    std::vector<QByteArray> texts;
-    std::vector<const char*> ptrs;
-    texts.reserve(size_t(values.size()));
-    for (const QVariant& v : values) {
-        if (!v.isValid() || v.isNull()) {
-            ptrs.push_back(nullptr);
-        } else {
-            texts.push_back(engineText(v));
-            ptrs.push_back(texts.back().constData());
-        }
-    }
-    if (!PQsendQueryParams(conn_, sql.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr,
+    const BoundValues bound(values);
+    if (!PQsendQueryParams(conn_, sql.constData(), bound.count(), nullptr, bound.values(), nullptr,
                            nullptr, 0))
         failWith(PQerrorMessage(conn_));
     if (streamRows)
@@ -188,7 +271,7 @@ void Stream::convertRow(PGresult* r, int tuple, QVariantList& row) const {
         case Date:
         case Timestamp:
         case TimestampTz:
-            row.append(parseTimestamp(s, len));
+            row.append(dateTimeFromEngineText(s, len));
             break;
         case Bytea: {
             // Qt's driver switches the session to the escape output format; libpq reads both.
@@ -205,6 +288,17 @@ void Stream::convertRow(PGresult* r, int tuple, QVariantList& row) const {
 }
 
 bool Stream::fetch(QVariantList& row) {
+    if (batch_) {
+        if (batchRow_ == PQntuples(batch_)) {
+            if (lastBatch_)
+                return false;
+            fetchBatch(kNextBatch);
+            if (PQntuples(batch_) == 0)
+                return false;
+        }
+        convertRow(batch_, batchRow_++, row);
+        return true;
+    }
     if (first_) {
         convertRow(first_, 0, row);
         PQclear(first_);
@@ -239,6 +333,11 @@ void Stream::finishResults() {
 }
 
 void Stream::close(bool inTransaction) {
+    if (batch_) {
+        PQclear(batch_);
+        batch_ = nullptr;
+    }
+    endCursor(false);
     if (first_) {
         PQclear(first_);
         first_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/db/EngineDriver.h"
 
+#include <QByteArray>
 #include <QVariant>
 #include <vector>
 
@@ -18,6 +19,15 @@ public:
     // Sends the statement ($1, $2... placeholders) with its values already in engine form.
     // streamRows: the rows are read as they are fetched (otherwise they are let go).
     Stream(pg_conn* conn, const QString& text, const QVariantList& values, bool streamRows);
+    // A query read through a server-side cursor, a batch at a time: closing it before the end
+    // costs one short exchange, not a cancel the server must acknowledge and the rows in flight.
+    // Outside a transaction the cursor gets one of its own, ended with the cursor (it holds
+    // nothing but the cursor); inside the caller's, none is begun or ended.
+    struct ThroughCursor {};
+    Stream(pg_conn* conn, const QString& text, const QVariantList& values, ThroughCursor);
+    // Whether a statement can be read through a cursor: a plain query that neither locks rows
+    // nor stores its result.
+    static bool suitsCursor(const QString& text);
     ~Stream() override;
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
@@ -33,6 +43,9 @@ private:
     void describe(pg_result* r);
     void convertRow(pg_result* r, int tuple, QVariantList& row) const;
     void finishResults();
+    void fetchBatch(int rows);
+    // Closes the cursor (and ends its own transaction); `failed`: after an error.
+    void endCursor(bool failed);
 
     pg_conn* conn_;
     pg_result* first_ = nullptr;
@@ -40,6 +53,13 @@ private:
     std::vector<unsigned> types_;
     bool done_ = true;
     int rowsAffected_ = -1;
+    // Reading through a cursor: its name, the batch being read and where.
+    QByteArray cursor_;
+    bool cursorOpen_ = false;
+    bool ownTransaction_ = false;
+    pg_result* batch_ = nullptr;
+    int batchRow_ = 0;
+    bool lastBatch_ = false;
 };
 
 } // namespace db::postgres

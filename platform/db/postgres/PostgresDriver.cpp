@@ -33,6 +33,8 @@ public:
 
     std::unique_ptr<ResultStream> run(const QString& sql, const QVariantList& values,
                                       bool wantRows) override {
+        if (wantRows && Stream::suitsCursor(sql))
+            return std::make_unique<Stream>(conn_, sql, values, Stream::ThroughCursor{});
         return std::make_unique<Stream>(conn_, sql, values, wantRows);
     }
 

@@ -310,6 +310,42 @@ TEST_F(DataSetTest, TransactionsRollbackCommitAndIsolation) {
     EXPECT_EQ(other->scalar("SELECT descricao FROM produto WHERE codigo = 1").toString(), "ok");
 }
 
+// A list closed after its first batch leaves the session as it found it: outside a transaction
+// the next statement commits by itself; inside one, the caller's work stays uncommitted.
+TEST_F(DataSetTest, ListsClosedPartWayLeaveTheSessionAsTheyFoundIt) {
+    auto other = Connection::open(url);
+    q.open();
+    EXPECT_EQ(q.fetchedCount(), 20);
+    q.close();
+    session->exec("UPDATE produto SET descricao = 'solo' WHERE codigo = 2");
+    EXPECT_EQ(other->scalar("SELECT descricao FROM produto WHERE codigo = 2").toString(), "solo");
+
+    database.startTransaction();
+    session->exec("UPDATE produto SET descricao = 'tx' WHERE codigo = 1");
+    q.open();
+    EXPECT_EQ(q.fieldByName("descricao").asString(), "tx");
+    q.close();
+    EXPECT_TRUE(database.inTransaction());
+    EXPECT_EQ(stored(1, "descricao").toString(), "tx");
+    if (testdb::engine() == Engine::PostgreSQL) {
+        EXPECT_EQ(other->scalar("SELECT descricao FROM produto WHERE codigo = 1").toString(),
+                  "Produto 1");
+    }
+    database.rollback();
+    EXPECT_EQ(stored(1, "descricao").toString(), "Produto 1");
+
+    // A failure in a later batch ends the read, not the session.
+    if (testdb::engine() == Engine::PostgreSQL) {
+        Query failing(nullptr, "Q_Failing");
+        failing.setSql({"SELECT codigo, 1 / (codigo - 30) x FROM produto ORDER BY codigo"});
+        failing.open();
+        EXPECT_THROW(failing.last(), DatabaseError);
+        failing.close();
+    }
+    session->exec("UPDATE produto SET descricao = 'after' WHERE codigo = 3");
+    EXPECT_EQ(other->scalar("SELECT descricao FROM produto WHERE codigo = 3").toString(), "after");
+}
+
 TEST_F(DataSetTest, LostConnectionInATransactionFailsAndWritesNothing) {
     if (testdb::engine() != Engine::PostgreSQL)
         GTEST_SKIP() << "an embedded database has no connection to lose";

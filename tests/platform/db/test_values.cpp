@@ -5,6 +5,7 @@
 #include "platform/db/Param.h"
 #include "platform/db/Value.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -213,6 +214,67 @@ TEST(Values, EngineEncoding) {
     EXPECT_EQ(fromEngine(12.0, FieldKind::Integer), QVariant(qlonglong(12)));
     EXPECT_EQ(fromEngine(1e26, FieldKind::Integer), QVariant(1e26)); // never another number
     EXPECT_EQ(fromEngine(qlonglong(3), FieldKind::Float), QVariant(3.0));
+}
+
+// Sets TZ for one test and puts the previous setting back.
+class ZoneSetting {
+public:
+    // nullptr: TZ unset.
+    explicit ZoneSetting(const char* zone)
+        : had_(qEnvironmentVariableIsSet("TZ")), previous_(qgetenv("TZ")) {
+        if (zone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    ~ZoneSetting() {
+        if (had_)
+            qputenv("TZ", previous_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool had_;
+    QByteArray previous_;
+};
+
+// The stored date and time come back as they were stored in every zone, including days whose
+// midnight a zone skips for daylight saving (4 Nov 2018 in Sao Paulo).
+TEST(Values, EngineDateTimesKeepTheirFieldsInAnyZone) {
+    struct Case {
+        const char* stored;
+        const char* plain;  // plainText of the value read
+        const char* engine; // toEngine of it: what is written back
+    };
+    const Case cases[] = {
+        {"2024-05-17", "17/05/2024", "2024-05-17 00:00:00"},
+        {"2024-05-17 08:30:15", "17/05/2024 08:30:15", "2024-05-17 08:30:15"},
+        {"2024-05-17T08:30", "17/05/2024 08:30:00", "2024-05-17 08:30:00"},
+        {"2024-05-17 08:30:15.250", "17/05/2024 08:30:15", "2024-05-17 08:30:15"},
+        {"2018-11-04 00:00:00", "04/11/2018", "2018-11-04 00:00:00"},
+        {"2018-11-04 00:30:00", "04/11/2018 00:30:00", "2018-11-04 00:30:00"},
+        {"2019-02-16 23:30:00", "16/02/2019 23:30:00", "2019-02-16 23:30:00"},
+    };
+    for (const char* zone : {"UTC", "America/Sao_Paulo", static_cast<const char*>(nullptr)}) {
+        ZoneSetting setting(zone);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(zone ? zone : "(unset)") + " " + c.stored);
+            const QVariant read = fromEngine(QString(c.stored), FieldKind::DateTime);
+            ASSERT_EQ(read.typeId(), QMetaType::QDateTime);
+            EXPECT_EQ(plainText(read), c.plain);
+            EXPECT_EQ(toEngine(read), QVariant(c.engine));
+            // The server engine's text, with what follows the seconds.
+            const QByteArray server = QByteArray(c.stored) + "+00";
+            EXPECT_EQ(plainText(dateTimeFromEngineText(server.constData(), server.size())),
+                      c.plain);
+        }
+        // Text that is no date stays as the engine gave it.
+        EXPECT_EQ(fromEngine(QString("2024-02-30"), FieldKind::DateTime), QVariant("2024-02-30"));
+        EXPECT_FALSE(dateTimeFromEngineText("17/05/2024", 10).isValid());
+    }
 }
 
 TEST(StatementReading, ParameterNamesAndEmptyStatements) {
