@@ -73,7 +73,27 @@ std::unique_ptr<Connection> Connection::open(const QString& url) {
     return open(url, defaultHostProfile());
 }
 
+namespace {
+
+// A URL that does not parse whole is refused before anything is sent anywhere: read leniently,
+// a mistyped port would fall back to the default one and the password would go to whatever
+// listens there. The message never repeats the URL, which may hold the password.
+void checkUrl(const QString& url) {
+    if (!url.contains(QLatin1String("://")))
+        return;
+    const QUrl u(url, QUrl::StrictMode);
+    const QString authority = url.section(QLatin1String("://"), 1).section(u'/', 0, 0);
+    const QString hostPort = authority.section(u'@', -1);
+    const bool portWritten = hostPort.contains(u':') && !hostPort.endsWith(u']');
+    if (!u.isValid() || u.host().isEmpty() || (portWritten && u.port() <= 0))
+        throw DatabaseError(QStringLiteral(
+            "Invalid database URL: expected postgresql://user:password@host:port/database"));
+}
+
+} // namespace
+
 std::unique_ptr<Connection> Connection::open(const QString& url, HostProfile profile) {
+    checkUrl(url);
     const EngineDriver& driver = engineDriverForUrl(url);
     std::unique_ptr<Connection> c(new Connection(driver, std::move(profile), withoutPassword(url)));
     c->session_ = driver.open(url, c->description_);
@@ -150,8 +170,8 @@ std::unique_ptr<Cursor> Connection::run(const Translation& translation, const Pa
 
 std::unique_ptr<ResultStream> Connection::runStatement(const EngineStatement& st,
                                                        const ParamLookup& params, bool wantRows) {
-    QVariantList values;
-    values.reserve(st.paramNames.size());
+    QVariantList values = st.values;
+    values.reserve(values.size() + st.paramNames.size());
     for (const QString& name : st.paramNames)
         values.append(hostValue(params(name)));
     countStatement(st.text);

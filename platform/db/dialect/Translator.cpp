@@ -168,6 +168,12 @@ void Translator::matchParentheses() {
     std::vector<int> stack;
     for (int i = 0; i < n; ++i) {
         if (tk_[i].kind == Kind::LParen) {
+            // The walk descends one call per level; a bound keeps a hostile text from
+            // exhausting the stack.
+            if (stack.size() == kMaxNesting)
+                fail(QStringLiteral("Parentheses nested more than %1 levels deep (at offset %2)")
+                         .arg(kMaxNesting)
+                         .arg(tk_[i].begin));
             stack.push_back(i);
         } else if (tk_[i].kind == Kind::RParen) {
             if (stack.empty())

@@ -60,6 +60,9 @@ struct Conjuncts {
 
 class Translator {
 public:
+    // The deepest nesting of parentheses a statement may have.
+    static constexpr size_t kMaxNesting = 128;
+
     Translator(const QString& sql, const DialectRules& rules, const HostProfile& host)
         : src_(sql), rules_(rules), host_(host) {}
 

@@ -427,16 +427,19 @@ TEST(Dialect, EngineSpecificFailures) {
     EXPECT_NO_THROW(translate("select instr(a, 'x', 1, 2) from dual", Engine::SQLite, host()));
 }
 
-TEST(Dialect, SetRoleBecomesAHostCallWithQuotedLiterals) {
+TEST(Dialect, SetRoleBecomesAHostCallWithBoundValues) {
     const QString sql = "SET ROLE korva_user IDENTIFIED BY pa'ss";
     Translation pg = translate(sql, Engine::PostgreSQL, host());
     ASSERT_EQ(pg.statements.size(), 1u);
-    EXPECT_EQ(pg.statements[0].text, "SELECT korva.set_role('KORVA_USER', 'pa''ss')");
+    EXPECT_EQ(pg.statements[0].text,
+              "SELECT korva.set_role(CAST($1 AS text), CAST($2 AS text)) AS set_role");
     EXPECT_TRUE(pg.statements[0].paramNames.isEmpty());
+    EXPECT_EQ(pg.statements[0].values, (QVariantList{"KORVA_USER", "pa'ss"}));
     Translation lite =
         translate("set role \"Mixed Role\" identified by \"a\"\"b c\";", Engine::SQLite, host());
     ASSERT_EQ(lite.statements.size(), 1u);
-    EXPECT_EQ(lite.statements[0].text, "SELECT korva__set_role('Mixed Role', 'a\"b c')");
+    EXPECT_EQ(lite.statements[0].text, "SELECT korva__set_role(?, ?) AS set_role");
+    EXPECT_EQ(lite.statements[0].values, (QVariantList{"Mixed Role", "a\"b c"}));
     // The host's own engine gets the statement as written, with nothing read as a parameter.
     Translation ora = translate("SET ROLE R IDENTIFIED BY x:y", Engine::Oracle, host());
     EXPECT_EQ(ora.statements[0].text, "SET ROLE R IDENTIFIED BY x:y");
