@@ -387,6 +387,28 @@ const char* Translator::paramType(int i) const {
     return nullptr;
 }
 
+// ----- LIKE -----------------------------------------------------------------------------------
+
+// A LIKE without ESCAPE on an engine whose LIKE escapes with a backslash by default: the
+// pattern (an expression, || chains included) is followed by the engine's way of saying that
+// nothing escapes, so a backslash in it matches a backslash as on the host.
+int Translator::emitLike(int i, int e) {
+    emitTok(i);
+    int end = additiveEnd(i + 1, e);
+    while (end > 0 && end < e && isOp(end, "||")) {
+        const int next = additiveEnd(end + 1, e);
+        if (next < 0)
+            break;
+        end = next;
+    }
+    if (end < 0)
+        return i + 1; // not an expression this walk knows: left to the engine to judge
+    emitRange(i + 1, end, Level{});
+    if (!isWord(end, "ESCAPE"))
+        out_ += rules_.likeWithoutEscape();
+    return end;
+}
+
 // ----- walking --------------------------------------------------------------------------------
 
 void Translator::emitRange(int b, int e, Level lv) {
@@ -505,6 +527,8 @@ int Translator::emitWord(int i, int e, Level& lv) {
     };
     if (isWord(i, "SELECT"))
         return emitSelect(i, e, lv);
+    if (isWord(i, "LIKE") && !rules_.likeWithoutEscape().isEmpty())
+        return emitLike(i, e);
     if (isWord(i, "FROM"))
         return keyword(
             Level{lv.clause == Clause::DeleteTarget ? Clause::DeleteTarget : Clause::From, true});

@@ -139,6 +139,7 @@ private:
     int emitOperator(int i);
     int emitWord(int i, int e, Level& lv);
     int emitSelect(int i, int e, Level& lv);
+    int emitLike(int i, int e);
     int emitDdlHeadWord(int i, int e, Level& lv);
     int emitNameChain(int i, int e, Level& lv);
     int emitHostName(int i, const std::vector<int>& parts, bool star, bool call, int end);

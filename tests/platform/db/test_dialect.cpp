@@ -98,7 +98,7 @@ const Case kCases[] = {
     {"DUAL with a schema", "select 1 from KORVA.DUAL", "select 1 from dual", "select 1 from dual",
      ""},
     {"DELETE without FROM", "delete korva.korva_session where name like '*BDE*%'",
-     "delete FROM korva.korva_session where name like '*BDE*%'",
+     "delete FROM korva.korva_session where name like '*BDE*%' ESCAPE ''",
      "delete FROM korva__korva_session AS korva_session where name like '*BDE*%'", ""},
     {"qualified column in SET, alias of the updated table",
      "UPDATE KORVA_RH.FUNCIONARIO F SET F.PERMITE = :PERMITE, F.X = 1 WHERE F.USERNAME IS NOT "
@@ -184,7 +184,7 @@ const Case kCases[] = {
      "select CASE WHEN c IS NOT NULL THEN 'Valor '||c else 'V' end x from dual where n like "
      "'%' || :w || '%'",
      "select CASE WHEN c IS NOT NULL THEN NULLIF(concat('Valor ',c), '') else 'V' end x from "
-     "dual where n like NULLIF(concat('%', CAST($1 AS text), '%'), '')",
+     "dual where n like NULLIF(concat('%', CAST($1 AS text), '%'), '') ESCAPE ''",
      "select CASE WHEN c IS NOT NULL THEN ora_concat('Valor ',c) else 'V' end x from dual "
      "where n like ora_concat('%', ?, '%')",
      "w"},
@@ -211,7 +211,7 @@ const Case kCases[] = {
      "SELECT * FROM (select 1 a from dual) X\n/* Clausula WHERE */\nWHERE \n  \"CODIGO_EMPRESA\" = "
      "1\nOR  \"RAZAO_SOCIAL\" LIKE '%SUL%'\n/* Clausula ORDER BY */\nORDER BY \"Código\"",
      "SELECT * FROM (select 1 a from dual) X\n/* Clausula WHERE */\nWHERE \n  \"codigo_empresa\" = "
-     "1\nOR  \"razao_social\" LIKE '%SUL%'\n/* Clausula ORDER BY */\nORDER BY \"Código\"",
+     "1\nOR  \"razao_social\" LIKE '%SUL%' ESCAPE ''\n/* Clausula ORDER BY */\nORDER BY \"Código\"",
      "SELECT * FROM (select 1 a from dual) X\n/* Clausula WHERE */\nWHERE \n  \"CODIGO_EMPRESA\" = "
      "1\nOR  \"RAZAO_SOCIAL\" LIKE '%SUL%'\n/* Clausula ORDER BY */\nORDER BY \"Código\"",
      ""},
