@@ -185,9 +185,9 @@ bool isTransactionEnd(const EngineStatement& st, QString* word) {
     return *word == QLatin1String("COMMIT") || *word == QLatin1String("ROLLBACK");
 }
 
-const char kBlockSavepoint[] = "SAVEPOINT korva_block";
-const char kBlockRelease[] = "RELEASE SAVEPOINT korva_block";
-const char kBlockUndo[] = "ROLLBACK TO SAVEPOINT korva_block";
+const QString kBlockSavepoint = QStringLiteral("SAVEPOINT korva_block");
+const QString kBlockRelease = QStringLiteral("RELEASE SAVEPOINT korva_block");
+const QString kBlockUndo = QStringLiteral("ROLLBACK TO SAVEPOINT korva_block");
 
 } // namespace
 
@@ -293,24 +293,23 @@ void Connection::countStatement(const QString& engineSql, bool undoing) {
         fault_->beforeStatement(engineSql);
 }
 
-void Connection::runTransactionStatement(const char* statement, bool undoing) {
+void Connection::runTransactionStatement(const QString& statement, bool undoing) {
     beforeStatement();
-    const QString sql = QLatin1String(statement);
-    countStatement(sql, undoing);
-    session_->runScript(sql);
+    countStatement(statement, undoing);
+    session_->runScript(statement);
 }
 
 void Connection::begin() {
     if (inTransaction_)
         throw DatabaseError(QStringLiteral("A transaction is already active"));
-    runTransactionStatement("BEGIN");
+    runTransactionStatement(session_->beginStatement());
     inTransaction_ = true;
 }
 
 void Connection::commit() {
     if (!inTransaction_)
         throw DatabaseError(QStringLiteral("No transaction is active"));
-    runTransactionStatement("COMMIT");
+    runTransactionStatement(QStringLiteral("COMMIT"));
     inTransaction_ = false;
 }
 
@@ -319,7 +318,7 @@ void Connection::rollback() {
         throw DatabaseError(QStringLiteral("No transaction is active"));
     // The transaction is over whatever the engine answers (a lost connection ends it too).
     inTransaction_ = false;
-    runTransactionStatement("ROLLBACK", true);
+    runTransactionStatement(QStringLiteral("ROLLBACK"), true);
 }
 
 // ---- open cursors -------------------------------------------------------------------------------

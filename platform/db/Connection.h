@@ -98,7 +98,7 @@ private:
     // FaultInjection; undoing statements are never failed).
     void countStatement(const QString& engineSql, bool undoing = false);
     std::unique_ptr<Cursor> runNative(const QString& engineSql, const QVariantList& values);
-    void runTransactionStatement(const char* statement, bool undoing = false);
+    void runTransactionStatement(const QString& statement, bool undoing = false);
     // Open cursors register here, so that a statement about to run first reads the pending
     // rows of the others.
     void registerCursor(Cursor* c);

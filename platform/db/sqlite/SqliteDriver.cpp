@@ -68,9 +68,23 @@ public:
         }
     }
 
+    // A transaction that may write takes the write lock when it opens: a session that read
+    // first and then found another one writing would otherwise fail at once, where waiting
+    // for it (the busy timeout) is right. A read-only session cannot take that lock.
+    QString beginStatement() const override {
+        if (sqlite3_db_readonly(db_, "main") != 0 || queryOnly())
+            return QStringLiteral("BEGIN");
+        return QStringLiteral("BEGIN IMMEDIATE");
+    }
+
     void* nativeHandle() const override { return db_; }
 
 private:
+    bool queryOnly() const {
+        Statement pragma(db_, QStringLiteral("PRAGMA query_only"));
+        return pragma.step() && sqlite3_column_int(pragma.get(), 0) != 0;
+    }
+
     QtSession qt_;
     sqlite3* db_;
 };

@@ -5,7 +5,9 @@
 #include "platform/db/FaultInjection.h"
 #include "tests/support/TestDb.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace db;
 
@@ -14,7 +16,8 @@ namespace {
 class FaultInjectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        c = testdb::openEmpty();
+        url = testdb::freshEmptyUrl();
+        c = Connection::open(url);
         c->execNative("CREATE TABLE fi_t (id INTEGER PRIMARY KEY, a INTEGER, b INTEGER)");
         c->exec("INSERT INTO fi_t (id, a, b) VALUES (1, 0, 0)");
     }
@@ -31,6 +34,7 @@ protected:
             return e.message();
         }
     }
+    QString url;
     std::unique_ptr<Connection> c;
 };
 
@@ -143,6 +147,31 @@ TEST_F(FaultInjectionTest, CommitWrittenInABlockEndsItsUnit) {
               false);
     EXPECT_EQ(row(), "1,0"); // committed before the failure; the rest undone
     EXPECT_FALSE(c->inTransaction());
+}
+
+// A transaction that reads and then writes, while another session writes the same row: it must
+// not fail. On SQLite it holds the write lock from its start, so the other session waits for it
+// (the busy timeout) and writes last.
+TEST_F(FaultInjectionTest, TransactionThatReadsThenWritesIsNotRefusedByAnotherWriter) {
+    c->begin();
+    EXPECT_EQ(row(), "0,0");
+    QString otherError;
+    std::thread other([&] {
+        try {
+            auto o = Connection::open(url);
+            o->exec("UPDATE fi_t SET a = 2 WHERE id = 1");
+        } catch (const DatabaseError& e) {
+            otherError = e.message();
+        }
+    });
+    QThread::msleep(300);
+    EXPECT_NO_THROW(c->exec("UPDATE fi_t SET b = 1 WHERE id = 1"));
+    EXPECT_NO_THROW(c->commit());
+    other.join();
+    EXPECT_EQ(otherError, "");
+    if (testdb::engine() == Engine::SQLite) {
+        EXPECT_EQ(row(), "2,1");
+    }
 }
 
 } // namespace
