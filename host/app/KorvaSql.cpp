@@ -29,25 +29,6 @@
 
 namespace {
 
-QStringList readStatements(QTextStream& in) {
-    QStringList out;
-    QString current;
-    auto flush = [&] {
-        if (!current.trimmed().isEmpty())
-            out << current.trimmed();
-        current.clear();
-    };
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.trimmed() == "/")
-            flush();
-        else
-            current += line + '\n';
-    }
-    flush();
-    return out;
-}
-
 // Appends text in UTF-8, encoded straight into the line.
 void appendText(QByteArray& line, const QString& text) {
     static QStringEncoder toUtf8(QStringEncoder::Utf8);
@@ -142,10 +123,31 @@ void run(db::Connection& conn, const QString& sql, const QVariantMap& params, QT
     std::fflush(stdout);
 }
 
+// An argument that is not valid UTF-8 would reach the database as replacement characters.
+QString invalidArgument(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (const QString at = invalidUtf8At(QByteArray(argv[i])); !at.isEmpty())
+            return QStringLiteral("o argumento %1 não é UTF-8 válido (%2)").arg(i).arg(at);
+    return {};
+}
+
+QByteArray readAllStandardInput() {
+    QByteArray bytes;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, stdin)) > 0)
+        bytes.append(buffer, qsizetype(n));
+    return bytes;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (const QString problem = invalidArgument(argc, argv); !problem.isEmpty()) {
+        QTextStream(stderr) << "korva-sql: " << problem << '\n';
+        return 2;
+    }
     const SqlArguments arguments = parseSqlArguments(app.arguments());
     if (arguments.help) {
         QTextStream(stdout) << sqlUsage(hostdb::defaultDatabasePath());
@@ -178,7 +180,12 @@ int main(int argc, char** argv) {
     try {
         conn = db::Connection::open(o.url);
         if (o.init) {
-            hostdb::createOrUpgrade(*conn);
+            const bool kept = hostdb::createOrUpgrade(
+                *conn, o.setRolePassword ? hostdb::StoredRolePassword::Replace
+                                         : hostdb::StoredRolePassword::Keep);
+            if (kept)
+                err << "korva-sql: a senha da role guardada no banco difere da configurada e "
+                       "foi mantida (--set-role-password a troca)\n";
             hostdb::loadDemoData(*conn);
         }
     } catch (const std::exception& e) {
@@ -186,8 +193,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (o.statements.isEmpty() && !o.init) {
-        QTextStream in(stdin);
-        o.statements = readStatements(in);
+        const SqlInput input = readSqlInput(readAllStandardInput());
+        if (!input.problem.isEmpty()) {
+            err << "korva-sql: " << input.problem << '\n';
+            return 1;
+        }
+        o.statements = input.statements;
     }
     for (const QString& sql : o.statements) {
         try {

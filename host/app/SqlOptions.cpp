@@ -78,6 +78,8 @@ SqlArguments parseSqlArguments(const QStringList& args) {
                 return result;
         } else if (a == QLatin1String("--init"))
             o.init = true;
+        else if (a == QLatin1String("--set-role-password"))
+            o.setRolePassword = true;
         else {
             result.problem = a.startsWith('-')
                                  ? QStringLiteral("opção desconhecida: %1").arg(a)
@@ -87,19 +89,92 @@ SqlArguments parseSqlArguments(const QStringList& args) {
             return result;
         }
     }
+    if (o.setRolePassword && !o.init) {
+        result.problem = QStringLiteral("--set-role-password só vale com --init");
+        return result;
+    }
     result.options = o;
     return result;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence starting at bytes[i], 0 when none is valid there (overlong
+// forms, surrogates and code points above U+10FFFF included).
+int utf8SequenceAt(const QByteArray& bytes, qsizetype i) {
+    const auto byte = [&](qsizetype k) { return k < bytes.size() ? uchar(bytes[k]) : 0; };
+    const uchar c = byte(i);
+    const auto continuation = [&](qsizetype k) { return (byte(k) & 0xC0) == 0x80; };
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        return continuation(i + 1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        const uchar c1 = byte(i + 1);
+        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F))
+            return 0;
+        return continuation(i + 1) && continuation(i + 2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const uchar c1 = byte(i + 1);
+        if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F))
+            return 0;
+        return continuation(i + 1) && continuation(i + 2) && continuation(i + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+QString invalidUtf8At(const QByteArray& bytes) {
+    int line = 1;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int n = utf8SequenceAt(bytes, i);
+        if (n == 0)
+            return QStringLiteral("linha %1, byte %2").arg(line).arg(i - lineStart + 1);
+        if (bytes[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+        i += n;
+    }
+    return {};
+}
+
+SqlInput readSqlInput(const QByteArray& bytes) {
+    SqlInput input;
+    if (const QString at = invalidUtf8At(bytes); !at.isEmpty()) {
+        input.problem = QStringLiteral("a entrada não é UTF-8 válido (%1)").arg(at);
+        return input;
+    }
+    QString current;
+    const auto flush = [&] {
+        if (!current.trimmed().isEmpty())
+            input.statements << current.trimmed();
+        current.clear();
+    };
+    for (const QString& line : QString::fromUtf8(bytes).split(u'\n')) {
+        if (line.trimmed() == u"/")
+            flush();
+        else
+            current += line + u'\n';
+    }
+    flush();
+    return input;
+}
+
 QString sqlShortUsage() {
     return QStringLiteral(
-        "uso: korva-sql [--db URL] [--init] [-p :NOME=VALOR ...] [-e SQL ...]\n"
+        "uso: korva-sql [--db URL] [--init [--set-role-password]] [-p :NOME=VALOR ...] [-e SQL "
+        "...]\n"
         "     korva-sql --help mostra as opções, a sintaxe dos parâmetros e um exemplo\n");
 }
 
 QString sqlUsage(const QString& defaultDatabase) {
     return QStringLiteral(
-               "uso: korva-sql [--db URL] [--init] [-p :NOME=VALOR ...] [-e SQL ...]\n"
+               "uso: korva-sql [--db URL] [--init [--set-role-password]] [-p :NOME=VALOR ...] [-e "
+               "SQL ...]\n"
                "\n"
                "Executa comandos no dialeto do banco do host (Oracle) pela camada de acesso a\n"
                "dados do módulo e imprime as linhas separadas por tabulação, cabeçalho primeiro.\n"
@@ -108,7 +183,11 @@ QString sqlUsage(const QString& defaultDatabase) {
                "              (padrão: %1, criado no primeiro uso)\n"
                "  --init      cria ou atualiza o esquema e carrega os dados de demonstração se o\n"
                "              banco estiver vazio; só --init cria um arquivo SQLite que não "
-               "existe\n"
+               "existe;\n"
+               "              a senha da role já guardada no banco é mantida\n"
+               "  --set-role-password\n"
+               "              com --init, troca a senha da role guardada pela configurada\n"
+               "              (KORVA_ROLE_PASSWORD ou role_password= de KORVA_CONFIG)\n"
                "  -e SQL      comando a executar (pode repetir)\n"
                "  -p :N=V     valor do parâmetro :N em todos os comandos (pode repetir)\n"
                "  -h, --help  mostra este texto\n"

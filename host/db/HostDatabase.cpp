@@ -62,7 +62,8 @@ int schemaVersion(db::Connection& conn) {
     return v.isNull() ? 0 : v.toInt();
 }
 
-void createOrUpgrade(db::Connection& conn) {
+bool createOrUpgrade(db::Connection& conn, StoredRolePassword policy) {
+    bool kept = false;
     native::inTransaction(conn, [&] {
         const int current = schemaVersion(conn);
         if (current > kSchemaVersion)
@@ -84,8 +85,9 @@ void createOrUpgrade(db::Connection& conn) {
             native::exec(conn, "DELETE FROM " + table);
             native::exec(conn, "INSERT INTO " + table + " (versao) VALUES (?)", {kSchemaVersion});
         }
-        storeRolePasswordHash(conn);
+        kept = storeRolePasswordHash(conn, policy);
     });
+    return kept;
 }
 
 void registerSqliteServices() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/db/RolePassword.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -16,9 +18,11 @@ inline constexpr int kSchemaVersion = 3;
 
 // Creates the host database, or upgrades an older one, in one transaction: a failure leaves the
 // database as it was. Running it on a current database changes nothing. Also stores the salted
-// hash of the role password when one is configured (see rolePassword()). On SQLite, the
-// connection must have been opened with the host profile (installHostProfile()).
-void createOrUpgrade(db::Connection& conn);
+// hash of the role password when one is configured (see rolePassword()) and none is stored; a
+// different stored one is replaced only with StoredRolePassword::Replace. Returns whether a
+// different stored password was kept. On SQLite, the connection must have been opened with the
+// host profile (installHostProfile()).
+bool createOrUpgrade(db::Connection& conn, StoredRolePassword policy = StoredRolePassword::Keep);
 
 // The version stored in the database, 0 when it has no host schema.
 int schemaVersion(db::Connection& conn);

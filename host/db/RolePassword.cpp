@@ -49,21 +49,24 @@ QString passwordHash(const QString& salt, const QString& password) {
         QCryptographicHash::hash((salt + password).toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-void storeRolePasswordHash(db::Connection& conn) {
+bool storeRolePasswordHash(db::Connection& conn, StoredRolePassword policy) {
     const QString password = rolePassword();
     if (password.isEmpty())
-        return;
+        return false;
     const QString table = objectName(conn.engine(), "korva", "senha_role");
     const QString role = QStringLiteral("KORVA_USER");
     const QList<QVariantList> stored =
         conn.selectNative("SELECT salt, hash FROM " + table + " WHERE role = ?", {role});
     if (!stored.isEmpty() && passwordHash(stored.first().value(0).toString(), password) ==
                                  stored.first().value(1).toString())
-        return;
+        return false;
+    if (!stored.isEmpty() && policy == StoredRolePassword::Keep)
+        return true;
     const QString salt = randomSalt();
     conn.execNative("DELETE FROM " + table + " WHERE role = ?", {role});
     conn.execNative("INSERT INTO " + table + " (role, salt, hash) VALUES (?, ?, ?)",
                     {role, salt, passwordHash(salt, password)});
+    return false;
 }
 
 } // namespace hostdb

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <list>
 #include <memory>
 #include <vector>
@@ -20,6 +21,9 @@ class DialectRules;
 struct EngineStatement {
     QString text;
     QStringList paramNames;
+    // Values the translation itself binds, to the first placeholders (before the named
+    // parameters): a secret that must not be written into the statement's text.
+    QVariantList values = {};
 };
 
 // A host statement translated for one engine. An anonymous block "BEGIN ... END;" becomes
@@ -29,6 +33,8 @@ struct EngineStatement {
 // should run it as its own commit or rollback, so that its transaction state stays right.
 struct Translation {
     std::vector<EngineStatement> statements;
+    // The text was a block: its statements are one unit, all applied or none.
+    bool block = false;
 };
 
 // Translates a statement written in the host dialect for an engine, the host's objects being

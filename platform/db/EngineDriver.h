@@ -43,6 +43,8 @@ public:
     }
     // Runs a script: one or more statements, no values.
     virtual void runScript(const QString& sql) = 0;
+    // The statement that opens a transaction.
+    virtual QString beginStatement() const { return QStringLiteral("BEGIN"); }
     // The engine's own session handle, for engine-specific extensions.
     virtual void* nativeHandle() const = 0;
 };

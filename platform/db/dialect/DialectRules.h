@@ -56,6 +56,10 @@ public:
     virtual bool supportsForUpdate() const = 0;
     // Whether "name => value" arguments are understood.
     virtual bool supportsNamedArguments() const = 0;
+    // What follows the pattern of a LIKE written without ESCAPE, so that no character of the
+    // pattern escapes another: in the host dialect a backslash is an ordinary character.
+    // Empty for engines whose LIKE has no escape character by default.
+    virtual QString likeWithoutEscape() const { return {}; }
     // "a IS NOT DISTINCT FROM b": equal, NULL equal to NULL.
     virtual QString nullSafeEquals() const = 0;
     // Concatenation that skips NULLs and writes numbers as text: opening and closing text

@@ -112,11 +112,15 @@ Translation translateSetRole(const QString& s, const DialectRules& rules, const 
         role = role.toUpper();
     if (host.roleFunction.size() < 2)
         throw TranslationError(QStringLiteral("SET ROLE: this database names no role function"));
+    // Both values are bound, never written into the text: an engine that logs a failing
+    // statement, or a console that names a column after its expression, shows no secret.
     Translation t;
     t.statements.push_back(
-        {QStringLiteral("SELECT %1(%2, %3)")
-             .arg(roleFunctionName(rules, host), singleQuoted(role), singleQuoted(password)),
-         {}});
+        {QStringLiteral("SELECT %1(%2, %3) AS set_role")
+             .arg(roleFunctionName(rules, host), rules.typedPlaceholder(1, "text"),
+                  rules.typedPlaceholder(2, "text")),
+         {},
+         {role, password}});
     return t;
 }
 

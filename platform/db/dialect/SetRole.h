@@ -9,8 +9,8 @@ namespace db {
 bool isSetRole(const QString& sql);
 
 // "SET ROLE role IDENTIFIED BY password" as a call of the host's role function, both values
-// written as literals. Throws TranslationError (without the secret) when malformed or when the
-// host names no role function.
+// bound to its placeholders (EngineStatement::values). Throws TranslationError (without the secret)
+// when malformed or when the host names no role function.
 Translation translateSetRole(const QString& sql, const DialectRules& rules,
                              const HostProfile& host);
 

@@ -144,6 +144,7 @@ Translation Translator::run() {
     if (isWord(0, "DECLARE"))
         fail(QStringLiteral("PL/SQL blocks with declarations are not supported"));
     if (isWord(0, "BEGIN")) {
+        result_.block = true;
         translateBlock(0, last);
         return result_;
     }
@@ -167,6 +168,12 @@ void Translator::matchParentheses() {
     std::vector<int> stack;
     for (int i = 0; i < n; ++i) {
         if (tk_[i].kind == Kind::LParen) {
+            // The walk descends one call per level; a bound keeps a hostile text from
+            // exhausting the stack.
+            if (stack.size() == kMaxNesting)
+                fail(QStringLiteral("Parentheses nested more than %1 levels deep (at offset %2)")
+                         .arg(kMaxNesting)
+                         .arg(tk_[i].begin));
             stack.push_back(i);
         } else if (tk_[i].kind == Kind::RParen) {
             if (stack.empty())
@@ -380,6 +387,28 @@ const char* Translator::paramType(int i) const {
     return nullptr;
 }
 
+// ----- LIKE -----------------------------------------------------------------------------------
+
+// A LIKE without ESCAPE on an engine whose LIKE escapes with a backslash by default: the
+// pattern (an expression, || chains included) is followed by the engine's way of saying that
+// nothing escapes, so a backslash in it matches a backslash as on the host.
+int Translator::emitLike(int i, int e) {
+    emitTok(i);
+    int end = additiveEnd(i + 1, e);
+    while (end > 0 && end < e && isOp(end, "||")) {
+        const int next = additiveEnd(end + 1, e);
+        if (next < 0)
+            break;
+        end = next;
+    }
+    if (end < 0)
+        return i + 1; // not an expression this walk knows: left to the engine to judge
+    emitRange(i + 1, end, Level{});
+    if (!isWord(end, "ESCAPE"))
+        out_ += rules_.likeWithoutEscape();
+    return end;
+}
+
 // ----- walking --------------------------------------------------------------------------------
 
 void Translator::emitRange(int b, int e, Level lv) {
@@ -498,6 +527,8 @@ int Translator::emitWord(int i, int e, Level& lv) {
     };
     if (isWord(i, "SELECT"))
         return emitSelect(i, e, lv);
+    if (isWord(i, "LIKE") && !rules_.likeWithoutEscape().isEmpty())
+        return emitLike(i, e);
     if (isWord(i, "FROM"))
         return keyword(
             Level{lv.clause == Clause::DeleteTarget ? Clause::DeleteTarget : Clause::From, true});

@@ -60,6 +60,9 @@ struct Conjuncts {
 
 class Translator {
 public:
+    // The deepest nesting of parentheses a statement may have.
+    static constexpr size_t kMaxNesting = 128;
+
     Translator(const QString& sql, const DialectRules& rules, const HostProfile& host)
         : src_(sql), rules_(rules), host_(host) {}
 
@@ -136,6 +139,7 @@ private:
     int emitOperator(int i);
     int emitWord(int i, int e, Level& lv);
     int emitSelect(int i, int e, Level& lv);
+    int emitLike(int i, int e);
     int emitDdlHeadWord(int i, int e, Level& lv);
     int emitNameChain(int i, int e, Level& lv);
     int emitHostName(int i, const std::vector<int>& parts, bool star, bool call, int end);

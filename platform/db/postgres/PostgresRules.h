@@ -22,6 +22,7 @@ public:
     QString joinWithoutCondition() const override { return QStringLiteral(" CROSS JOIN"); }
     bool supportsForUpdate() const override { return true; }
     bool supportsNamedArguments() const override { return true; }
+    QString likeWithoutEscape() const override { return QStringLiteral(" ESCAPE ''"); }
     QString nullSafeEquals() const override { return QStringLiteral(" IS NOT DISTINCT FROM "); }
     QString concatOpen() const override { return QStringLiteral("NULLIF(concat("); }
     QString concatClose() const override { return QStringLiteral("), '')"); }

@@ -32,6 +32,14 @@ public:
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         registerBuiltins(db_);
         runScript(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON"));
+        // A write-ahead log keeps a crash in the middle of a transaction from touching the
+        // committed data, lets readers (korva-sql, korva-check, a second host) go on while one
+        // session writes, and with synchronous=FULL a committed save survives a power cut too.
+        // Another session's write lock is waited for (the busy timeout above), not failed at
+        // once. A file opened read-only keeps the mode it has.
+        if (sqlite3_db_readonly(db_, "main") == 0)
+            runScript(QStringLiteral("PRAGMA journal_mode = WAL"));
+        runScript(QStringLiteral("PRAGMA synchronous = FULL"));
     }
 
     std::unique_ptr<ResultStream> run(const QString& sql, const QVariantList& values,
@@ -60,9 +68,23 @@ public:
         }
     }
 
+    // A transaction that may write takes the write lock when it opens: a session that read
+    // first and then found another one writing would otherwise fail at once, where waiting
+    // for it (the busy timeout) is right. A read-only session cannot take that lock.
+    QString beginStatement() const override {
+        if (sqlite3_db_readonly(db_, "main") != 0 || queryOnly())
+            return QStringLiteral("BEGIN");
+        return QStringLiteral("BEGIN IMMEDIATE");
+    }
+
     void* nativeHandle() const override { return db_; }
 
 private:
+    bool queryOnly() const {
+        Statement pragma(db_, QStringLiteral("PRAGMA query_only"));
+        return pragma.step() && sqlite3_column_int(pragma.get(), 0) != 0;
+    }
+
     QtSession qt_;
     sqlite3* db_;
 };

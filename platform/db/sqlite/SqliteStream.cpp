@@ -8,8 +8,30 @@ namespace db::sqlite {
 
 Statement::Statement(sqlite3* handle, const QString& text) : db_(handle) {
     const QByteArray sql = text.toUtf8();
-    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &stmt_, &tail) != SQLITE_OK)
         fail();
+    refuseSecondStatement(sql, tail);
+}
+
+// SQLite prepares the first statement of a text and leaves the rest aside. Text after it that
+// is more than blanks and comments would be silently dropped (a ';' the translator took for
+// part of a name or comment, say), so it is refused instead.
+void Statement::refuseSecondStatement(const QByteArray& sql, const char* tail) {
+    const char* end = sql.constData() + sql.size();
+    if (!tail || tail >= end)
+        return;
+    sqlite3_stmt* next = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, tail, int(end - tail), &next, nullptr);
+    sqlite3_finalize(next);
+    if (rc == SQLITE_OK && !next)
+        return; // only blanks and comments
+    finalize();
+    const QString msg =
+        QStringLiteral("Only one statement may be run at a time: text follows the first one "
+                       "(at byte %1)")
+            .arg(tail - sql.constData());
+    throw DatabaseError(msg, msg);
 }
 
 Statement::~Statement() {

@@ -30,6 +30,8 @@ public:
     [[noreturn]] void fail();
 
 private:
+    void refuseSecondStatement(const QByteArray& sql, const char* tail);
+
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
 };

@@ -110,7 +110,7 @@ const Case kCases[] = {
     {"DUAL with a schema", "select 1 from KORVA.DUAL", "select 1 from dual", "select 1 from dual",
      ""},
     {"DELETE without FROM", "delete korva.korva_session where name like '*BDE*%'",
-     "delete FROM korva.korva_session where name like '*BDE*%'",
+     "delete FROM korva.korva_session where name like '*BDE*%' ESCAPE ''",
      "delete FROM korva__korva_session AS korva_session where name like '*BDE*%'", ""},
     {"qualified column in SET, alias of the updated table",
      "UPDATE KORVA_RH.FUNCIONARIO F SET F.PERMITE = :PERMITE, F.X = 1 WHERE F.USERNAME IS NOT "
@@ -196,7 +196,7 @@ const Case kCases[] = {
      "select CASE WHEN c IS NOT NULL THEN 'Valor '||c else 'V' end x from dual where n like "
      "'%' || :w || '%'",
      "select CASE WHEN c IS NOT NULL THEN NULLIF(concat('Valor ',c), '') else 'V' end x from "
-     "dual where n like NULLIF(concat('%', CAST($1 AS text), '%'), '')",
+     "dual where n like NULLIF(concat('%', CAST($1 AS text), '%'), '') ESCAPE ''",
      "select CASE WHEN c IS NOT NULL THEN ora_concat('Valor ',c) else 'V' end x from dual "
      "where n like ora_concat('%', ?, '%')",
      "w"},
@@ -223,7 +223,7 @@ const Case kCases[] = {
      "SELECT * FROM (select 1 a from dual) X\n/* Clausula WHERE */\nWHERE \n  \"CODIGO_EMPRESA\" = "
      "1\nOR  \"RAZAO_SOCIAL\" LIKE '%SUL%'\n/* Clausula ORDER BY */\nORDER BY \"Código\"",
      "SELECT * FROM (select 1 a from dual) X\n/* Clausula WHERE */\nWHERE \n  \"codigo_empresa\" = "
-     "1\nOR  \"razao_social\" LIKE '%SUL%'\n/* Clausula ORDER BY */\nORDER BY \"Código\"",
+     "1\nOR  \"razao_social\" LIKE '%SUL%' ESCAPE ''\n/* Clausula ORDER BY */\nORDER BY \"Código\"",
      "SELECT * FROM (select 1 a from dual) X\n/* Clausula WHERE */\nWHERE \n  \"CODIGO_EMPRESA\" = "
      "1\nOR  \"RAZAO_SOCIAL\" LIKE '%SUL%'\n/* Clausula ORDER BY */\nORDER BY \"Código\"",
      ""},
@@ -440,16 +440,19 @@ TEST(Dialect, EngineSpecificFailures) {
     EXPECT_NO_THROW(translate("select instr(a, 'x', 1, 2) from dual", Engine::SQLite, host()));
 }
 
-TEST(Dialect, SetRoleBecomesAHostCallWithQuotedLiterals) {
+TEST(Dialect, SetRoleBecomesAHostCallWithBoundValues) {
     const QString sql = "SET ROLE korva_user IDENTIFIED BY pa'ss";
     Translation pg = translate(sql, Engine::PostgreSQL, host());
     ASSERT_EQ(pg.statements.size(), 1u);
-    EXPECT_EQ(pg.statements[0].text, "SELECT korva.set_role('KORVA_USER', 'pa''ss')");
+    EXPECT_EQ(pg.statements[0].text,
+              "SELECT korva.set_role(CAST($1 AS text), CAST($2 AS text)) AS set_role");
     EXPECT_TRUE(pg.statements[0].paramNames.isEmpty());
+    EXPECT_EQ(pg.statements[0].values, (QVariantList{"KORVA_USER", "pa'ss"}));
     Translation lite =
         translate("set role \"Mixed Role\" identified by \"a\"\"b c\";", Engine::SQLite, host());
     ASSERT_EQ(lite.statements.size(), 1u);
-    EXPECT_EQ(lite.statements[0].text, "SELECT korva__set_role('Mixed Role', 'a\"b c')");
+    EXPECT_EQ(lite.statements[0].text, "SELECT korva__set_role(?, ?) AS set_role");
+    EXPECT_EQ(lite.statements[0].values, (QVariantList{"Mixed Role", "a\"b c"}));
     // The host's own engine gets the statement as written, with nothing read as a parameter.
     Translation ora = translate("SET ROLE R IDENTIFIED BY x:y", Engine::Oracle, host());
     EXPECT_EQ(ora.statements[0].text, "SET ROLE R IDENTIFIED BY x:y");

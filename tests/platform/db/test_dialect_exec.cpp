@@ -342,3 +342,36 @@ TEST_F(DialectExec, ParameterTestedForNull) {
 }
 
 } // namespace
+
+namespace {
+
+// A backslash in a LIKE pattern is an ordinary character, as on the host, whatever the engine's
+// own LIKE does with it; an explicit ESCAPE still works.
+TEST_F(DialectExec, BackslashInLikeIsAnOrdinaryCharacter) {
+    c->exec("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (7, :r)",
+            {{"r", "C:\\Temp\\50%_off"}});
+    struct Case {
+        const char* sql;
+        const char* pattern;
+        const char* count;
+    };
+    const Case cases[] = {
+        {"razao_social like :p", "C:\\Temp\\%", "1"},
+        {"razao_social like :p", "%\\50%", "1"},
+        {"razao_social like :p", "%\\", "0"},
+        {"razao_social like :p", "%\\%\\_off", "0"}, // "\%" is a backslash and anything
+        {"razao_social like :p", "%\\%\\%", "1"},
+        {"razao_social not like :p", "%\\%", "3"},
+        {"razao_social like '%' || :p || '%'", "Temp\\5", "1"},
+        {"upper(razao_social) like upper(:p)", "c:\\temp\\%", "1"},
+        {"razao_social like :p escape '!'", "%50!%!_off", "1"},
+        {"razao_social like :p escape '!'", "%50!%x_off", "0"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(one(QStringLiteral("select count(*) from korva_fis.empresa where %1").arg(k.sql),
+                      {{"p", k.pattern}}),
+                  k.count)
+            << k.sql << " with " << k.pattern;
+}
+
+} // namespace
