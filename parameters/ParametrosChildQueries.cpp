@@ -307,6 +307,11 @@ void writeListChange(db::Query& list) {
     list.commitUpdates();
 }
 
+void readAgainOnRefusal(db::Query& list) {
+    list.events.afterPost = writeListChange;
+    list.events.afterDelete = writeListChange;
+}
+
 db::Query* createChildQuery(QObject* owner, const ChildQuery& child) {
     auto* q = new db::Query(owner, child.name);
     q->setSql(child.selectSql);

@@ -172,6 +172,9 @@ db::Query* createChildQuery(QObject* owner, const ChildQuery& child);
 // the caller (the error dialog, for a user action). For lists whose rows are never written
 // by the editor's save.
 void writeListChange(db::Query& list);
+// Makes a list of createChildQuery write its posted and deleted rows through writeListChange:
+// for lists the editor's save never writes, which must not hold a refused row.
+void readAgainOnRefusal(db::Query& list);
 
 // The list is open and has a row to act on.
 bool hasCurrentRow(const db::Query& list);

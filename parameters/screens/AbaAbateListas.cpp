@@ -57,13 +57,6 @@ void chain(Handler& slot, Handler next) {
     };
 }
 
-// These lists are never written by the editor's save, so a row the table refused must not
-// linger in them.
-void readAgainOnRefusal(db::Query* q) {
-    q->events.afterPost = parametros::writeListChange;
-    q->events.afterDelete = parametros::writeListChange;
-}
-
 // A key taken from its sequence, unless the row already has one.
 void keyFromSequence(db::Field& key, const char* sequence) {
     if (key.isNull() || key.asFloat() <= 0)
@@ -125,7 +118,7 @@ void onCellSearch(Editor& e, ui::DBGrid* grid, const char* field, std::function<
 
 void buildTare(Editor& e) {
     db::Query* tara = e.query(QStringLiteral("qryTaraGrupoEspecie"));
-    readAgainOnRefusal(tara);
+    parametros::readAgainOnRefusal(*tara);
     ui::GridColumn value = column("TARA", "Tara Pesagem Carcaça", 140);
     value.displayFormat = QStringLiteral("0.000");
     value.postAtOnce = true;
@@ -182,7 +175,7 @@ void buildTare(Editor& e) {
 
 void buildUsers(Editor& e) {
     db::Query* usuarios = e.query(QStringLiteral("qryUsuario"));
-    readAgainOnRefusal(usuarios);
+    parametros::readAgainOnRefusal(*usuarios);
     ui::GridPanel* panel =
         gridPanel(e, "grbUsuariosPesagem", "grdUsuario", "grdUsuarioDBTableView1", "qryUsuario",
                   {column("USUARIO", "Usuários Autorizados", 300)});
@@ -230,7 +223,7 @@ void setHumpFlag(Editor& e, const QVariant& product, int flag) {
 
 void buildHumpProducts(Editor& e) {
     db::Query* produtos = e.query(QStringLiteral("Q_Produto"));
-    readAgainOnRefusal(produtos);
+    parametros::readAgainOnRefusal(*produtos);
     ui::GridPanel* panel = gridPanel(
         e, "grbProdutosCupim", "cxGridRemocaoCupim", "cxRemocaoCupim", "Q_Produto",
         {column("CODIGO_PRODUTO", "Código", 80, ui::CellKind::Text, true),
@@ -465,7 +458,7 @@ std::optional<QString> checkReason(db::Query& q, const QString& code) {
 
 void buildSummary(Editor& e) {
     db::Query* sumario = e.query(QStringLiteral("Q_ParametrosSumario"));
-    readAgainOnRefusal(sumario);
+    parametros::readAgainOnRefusal(*sumario);
     ui::GridColumn tag = column("MOTIVO_SUMARIO_TAG", "Tag", 120);
     tag.band = 0;
     ui::GridColumn description = column("MOTIVO_SUMARIO_DESCRICAO", "Descrição", 300);

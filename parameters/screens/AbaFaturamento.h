@@ -55,10 +55,6 @@ void onClicked(Editor& e, const char* name, std::function<void()> slot);
 ui::GridPanel* gridPanel(Editor& e, QWidget* host, const char* panelName, const char* gridName,
                          const char* query, const QList<ui::GridColumn>& columns);
 
-// Makes a list write each posted or deleted row at once; a refused write is reported (the
-// exception goes on) and the list is read again, so it shows what its table holds.
-void writeAtOnce(db::Query& list);
-
 // A code field trio whose search, check or both are its own.
 class OwnLookup : public lookup::LookupField {
 public:

@@ -111,11 +111,6 @@ ui::GridPanel* gridPanel(Editor& e, QWidget* host, const char* panelName, const 
     return panel;
 }
 
-void writeAtOnce(db::Query& list) {
-    list.events.afterPost = [](db::Query& q) { abate::applyAtOnce(q); };
-    list.events.afterDelete = [](db::Query& q) { abate::applyAtOnce(q); };
-}
-
 // ---- code fields with their own search or check -----------------------------------------------
 
 namespace {

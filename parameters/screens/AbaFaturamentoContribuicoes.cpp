@@ -175,7 +175,7 @@ void buildIsencao(Editor& e, const Isencao& i) {
         q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).setValue(e.codigoEmpresa());
     });
     list.events.beforePost = [&i](db::Query& q) { checkIsencao(i, q); };
-    writeAtOnce(list);
+    parametros::readAgainOnRefusal(list);
     enableWhileRows(list, {remove});
     followCounter(list, counter);
 
@@ -343,7 +343,7 @@ void buildFundesa(Editor& e) {
         q.fieldByName(QStringLiteral("VALOR_INDICE")).displayFormat =
             QStringLiteral("##,###,##0.0000");
     });
-    writeAtOnce(list);
+    parametros::readAgainOnRefusal(list);
 
     fw::onClick(add, &e, [&e, &list] { addGrupoEspecie(e, list); });
     fw::onClick(remove, &e, [&list] { removeGrupoEspecie(list); });

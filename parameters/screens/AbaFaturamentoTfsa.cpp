@@ -409,7 +409,7 @@ void buildTfsa(Editor& e) {
         q.fieldByName(QStringLiteral("ALIQUOTA")).displayFormat =
             QStringLiteral("##,###,##0.000000");
     });
-    writeAtOnce(list);
+    parametros::readAgainOnRefusal(list);
 
     fw::onClick(add, &e, [&e, &list] { addTfsa(e, list); });
     fw::onClick(remove, &e, [&e, &list] { removeTfsa(e, list); });
