@@ -244,8 +244,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     hostdb::registerSqliteServices();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"wholePdf/sqlite", "plainPainterPdf/sqlite"},
-                            {"wholePdf/postgresql", "plainPainterPdf/postgresql"}});
+    RatioReporter reporter(
+        std::vector<BenchRatio>{{"wholePdf/sqlite", "plainPainterPdf/sqlite", 1.5},
+                                {"wholePdf/postgresql", "plainPainterPdf/postgresql", 1.5}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (dataBase)

@@ -9,6 +9,7 @@
 #include "icms/beneficio/BeneficioValidacao.h"
 #include "icms/beneficio/ObservacoesAnteriores.h"
 #include "icms/item/GrupoIcmsItem.h"
+#include "icms/item/RegimeControls.h"
 #include "module/Conversions.h"
 #include "module/DbRoutines.h"
 #include "platform/db/DataSource.h"
@@ -42,25 +43,12 @@ struct TF_Grupo_Icms_Item_BeneficioFiscal::Pesquisa {
 
 namespace {
 
-QString u8(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-bool isNull(const QVariant& v) {
-    return !v.isValid() || v.isNull();
-}
+using icms::item::isNull;
+using icms::item::pinta;
+using icms::item::u8;
 
 bool vazio(const QVariant& v) {
     return isNull(v) || korva::variantToText(v).trimmed().isEmpty();
-}
-
-// Enabled in the window colour, or disabled in the button-face colour.
-void pinta(QWidget* control, bool enabled) {
-    control->setEnabled(enabled);
-    if (enabled)
-        ui::setLook(control, ui::Look::Editable);
-    else
-        ui::setBackground(control, ui::buttonFaceColor());
 }
 
 // F3 in a control presses a button.

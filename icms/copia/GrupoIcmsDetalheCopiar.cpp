@@ -9,6 +9,7 @@
 #include "module/DbRoutines.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Query.h"
+#include "platform/db/Value.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/NumEdit.h"
@@ -86,9 +87,7 @@ QVariant pesquisa(const char* sql) {
     return dialog.Open();
 }
 
-bool isNull(const QVariant& v) {
-    return !v.isValid() || v.isNull();
-}
+using db::isNull;
 
 QVariant descricaoDestino(const QString& destino) {
     return BuscaCampo(QStringLiteral("korva_fis.regiao_uf"), QStringLiteral("descricao"),

@@ -5,6 +5,7 @@
 #include "framework/search/PesquisaGlobal.h"
 #include "icms/GrupoIcmsDetalhe.h"
 #include "icms/GrupoIcmsSql.h"
+#include "icms/item/RegimeControls.h"
 #include "module/ControlState.h"
 #include "module/Conversions.h"
 #include "module/DbRoutines.h"
@@ -49,22 +50,9 @@ constexpr int kWindowHeight = 666;
 constexpr int kUnitLeft = 311;
 constexpr int kUnitLeftMonofasico = 328;
 
-QString u8(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-bool isNull(const QVariant& v) {
-    return !v.isValid() || v.isNull();
-}
-
-// Enabled in the window colour, or disabled in the button-face colour.
-void pinta(QWidget* control, bool enabled) {
-    control->setEnabled(enabled);
-    if (enabled)
-        ui::setLook(control, ui::Look::Editable);
-    else
-        ui::setBackground(control, ui::buttonFaceColor());
-}
+using icms::item::isNull;
+using icms::item::pinta;
+using icms::item::u8;
 
 // Typed letters become upper case as they are typed.
 class UpperCaseValidator : public QValidator {

@@ -26,10 +26,6 @@ QString u8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-bool isNull(const QVariant& v) {
-    return !v.isValid() || v.isNull();
-}
-
 void pinta(QWidget* control, bool enabled) {
     control->setEnabled(enabled);
     if (enabled)

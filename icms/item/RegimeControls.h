@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Field.h"
+#include "platform/db/Value.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,7 +34,7 @@ class DBText;
 namespace icms::item {
 
 QString u8(const char* text);
-bool isNull(const QVariant& v);
+using db::isNull;
 
 // Enabled in the window colour, or disabled in the button-face colour.
 void pinta(QWidget* control, bool enabled);

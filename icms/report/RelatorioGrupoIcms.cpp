@@ -7,6 +7,7 @@
 #include "module/DbRoutines.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/db/Value.h"
 #include "platform/report/Page.h"
 
 #include <QFontMetricsF>
@@ -19,9 +20,7 @@ namespace icms::relatorio {
 
 namespace {
 
-bool isNull(const QVariant& v) {
-    return !v.isValid() || v.isNull();
-}
+using db::isNull;
 
 QString texto(const db::Query& q, const char* column) {
     return const_cast<db::Query&>(q).fieldByName(QString::fromLatin1(column)).asString();

@@ -244,23 +244,6 @@ void localRecebimentoExit(Editor& e) {
     throw Abort();
 }
 
-// Runs a handler each time a page is shown (its own tab chosen, or its tab control shown).
-class OnShow : public QObject {
-public:
-    OnShow(QWidget* page, std::function<void()> handler)
-        : QObject(page), handler_(std::move(handler)) {
-        page->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show)
-            ui::guard(handler_);
-        return false;
-    }
-
-private:
-    std::function<void()> handler_;
-};
-
 void showFirstPage(Editor& e, const char* tabs, const char* page) {
     w<QTabWidget>(e, tabs)->setCurrentWidget(w(e, page));
 }
@@ -340,11 +323,11 @@ private:
                 fw::writePendingValue(badge);
         });
 
-        new OnShow(w(e, "tsAbateGeral"),
+        ui::onShow(w(e, "tsAbateGeral"),
                    [&e] { showFirstPage(e, "pgctrlPesagem", "tsTaraPesagem"); });
-        new OnShow(w(e, "tbRastreabilidade"),
+        ui::onShow(w(e, "tbRastreabilidade"),
                    [&e] { showFirstPage(e, "PgCRastreabilidade", "tsDadosGerais"); });
-        new OnShow(w(e, "TabSheet10"),
+        ui::onShow(w(e, "TabSheet10"),
                    [&e] { showFirstPage(e, "PgCPontoControle", "tsPontoControle1"); });
     }
 

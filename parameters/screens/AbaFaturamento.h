@@ -12,9 +12,13 @@
 #include <functional>
 #include <vector>
 
+class QHBoxLayout;
 class QWidget;
 class TF_ParametrosCompraGadoDetalhe;
 
+namespace fw {
+class SpeedButton;
+}
 namespace db {
 class Field;
 class Query;
@@ -46,14 +50,17 @@ bool chosen(const QVariant& v);
 // opened again for editing, so the child row belongs to a stored company.
 void saveRowFirst(Editor& e);
 
-// Runs `handler` inside the action guard each time `page` is shown.
-void onShow(QWidget* page, std::function<void()> handler);
 // A click on a check box or a button of the window, inside the action guard.
 void onClicked(Editor& e, const char* name, std::function<void()> slot);
 
 // A grid over one of the editor's queries, placed on `host`.
 ui::GridPanel* gridPanel(Editor& e, QWidget* host, const char* panelName, const char* gridName,
                          const char* query, const QList<ui::GridColumn>& columns);
+
+// A list button (a flat tool button) on `host`.
+fw::SpeedButton* toolButton(QWidget* host, const char* name, const char* caption, const char* hint);
+// A row for list buttons placed on `host`, below what it holds.
+QHBoxLayout* buttonRow(QWidget* host);
 
 // A code field trio whose search, check or both are its own.
 class OwnLookup : public lookup::LookupField {

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -63,30 +64,6 @@ void saveRowFirst(Editor& e) {
     beginEdit(e);
 }
 
-namespace {
-
-class OnShow : public QObject {
-public:
-    OnShow(QWidget* page, std::function<void()> handler)
-        : QObject(page), handler_(std::move(handler)) {
-        page->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show)
-            ui::guard(handler_);
-        return false;
-    }
-
-private:
-    std::function<void()> handler_;
-};
-
-} // namespace
-
-void onShow(QWidget* page, std::function<void()> handler) {
-    new OnShow(page, std::move(handler));
-}
-
 void onClicked(Editor& e, const char* name, std::function<void()> slot) {
     if (auto* speed = e.findChild<fw::SpeedButton*>(u8(name))) {
         fw::onClick(speed, &e, std::move(slot));
@@ -109,6 +86,25 @@ ui::GridPanel* gridPanel(Editor& e, QWidget* host, const char* panelName, const 
         column = new QVBoxLayout(host);
     column->addWidget(panel, 1);
     return panel;
+}
+
+fw::SpeedButton* toolButton(QWidget* host, const char* name, const char* caption,
+                            const char* hint) {
+    auto* b = new fw::SpeedButton(host);
+    b->setObjectName(u8(name));
+    b->setText(u8(caption));
+    b->setToolTip(u8(hint));
+    return b;
+}
+
+// A row of list buttons placed on `host`, below what it holds.
+QHBoxLayout* buttonRow(QWidget* host) {
+    auto* column = qobject_cast<QVBoxLayout*>(host->layout());
+    if (!column)
+        column = new QVBoxLayout(host);
+    auto* line = new QHBoxLayout();
+    column->addLayout(line);
+    return line;
 }
 
 // ---- code fields with their own search or check -----------------------------------------------

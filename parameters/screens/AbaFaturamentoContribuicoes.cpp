@@ -30,25 +30,6 @@ namespace {
 
 using namespace faturamento;
 
-fw::SpeedButton* toolButton(QWidget* host, const char* name, const char* caption,
-                            const char* hint) {
-    auto* b = new fw::SpeedButton(host);
-    b->setObjectName(u8(name));
-    b->setText(u8(caption));
-    b->setToolTip(u8(hint));
-    return b;
-}
-
-// A row of list buttons placed on `host`, below what it holds.
-QHBoxLayout* buttonRow(QWidget* host) {
-    auto* column = qobject_cast<QVBoxLayout*>(host->layout());
-    if (!column)
-        column = new QVBoxLayout(host);
-    auto* line = new QHBoxLayout();
-    column->addLayout(line);
-    return line;
-}
-
 ui::GridColumn gridColumn(const char* field, const char* caption, int width, bool readOnly,
                           ui::CellKind kind = ui::CellKind::Text) {
     ui::GridColumn c(u8(field), u8(caption), width, kind);

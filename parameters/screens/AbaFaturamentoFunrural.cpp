@@ -360,9 +360,10 @@ void buildContribuicoesControles(Editor& e) {
     onClicked(e, "ckbDescontarFundeinfra", [&e] { descontarFundeinfra(e); });
 
     // Selecting a page lands on its first inner page.
-    onShow(w(e, "tsFunrural"),
-           [&e] { w<QTabWidget>(e, "PgCFunrural")->setCurrentWidget(w(e, "tsFunruralGeral")); });
-    onShow(w(e, "tsDadosAdicionaisDanfe"), [&e] {
+    ui::onShow(w(e, "tsFunrural"), [&e] {
+        w<QTabWidget>(e, "PgCFunrural")->setCurrentWidget(w(e, "tsFunruralGeral"));
+    });
+    ui::onShow(w(e, "tsDadosAdicionaisDanfe"), [&e] {
         w<QTabWidget>(e, "PgCDadosAdicionaisDanfe")->setCurrentWidget(w(e, "tsFolhaPagamento"));
     });
 }

@@ -103,24 +103,6 @@ const std::vector<Control>& table() {
     return list;
 }
 
-fw::SpeedButton* toolButton(QWidget* host, const char* name, const char* caption,
-                            const char* hint) {
-    auto* b = new fw::SpeedButton(host);
-    b->setObjectName(u8(name));
-    b->setText(u8(caption));
-    b->setToolTip(u8(hint));
-    return b;
-}
-
-QHBoxLayout* buttonRow(QWidget* host) {
-    auto* column = qobject_cast<QVBoxLayout*>(host->layout());
-    if (!column)
-        column = new QVBoxLayout(host);
-    auto* line = new QHBoxLayout();
-    column->addLayout(line);
-    return line;
-}
-
 void chain(std::function<void(db::Query&)>& slot, std::function<void(db::Query&)> next) {
     auto before = slot;
     slot = [before, next](db::Query& q) {
@@ -545,7 +527,7 @@ public:
         buildTfsa(e);
         buildFrete(e);
         onClicked(e, "DBCheckBox30", [&e] { despesasAcessorias(e); });
-        onShow(w(e, "tsDespesasAcessorias"), [&e] { despesasAcessorias(e); });
+        ui::onShow(w(e, "tsDespesasAcessorias"), [&e] { despesasAcessorias(e); });
         onClicked(e, "DBCkB_Bonificacao", [&e] { bonificacao(e); });
         fw::setExitHandler(w(e, "DBCkB_Bonificacao"), [&e](QWidget*) { bonificacao(e); });
     }

@@ -3,6 +3,8 @@
 #include "platform/db/Errors.h"
 #include "platform/ui/Messages.h"
 
+#include <QEvent>
+#include <QWidget>
 #include <QtGlobal>
 
 namespace ui {
@@ -69,6 +71,30 @@ bool guard(const std::function<void()>& action) {
         reportFailure(std::current_exception());
         return false;
     }
+}
+
+namespace {
+
+class ShowWatcher : public QObject {
+public:
+    ShowWatcher(QWidget* widget, std::function<void()> handler)
+        : QObject(widget), handler_(std::move(handler)) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            guard(handler_);
+        return false;
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+} // namespace
+
+void onShow(QWidget* widget, std::function<void()> handler) {
+    new ShowWatcher(widget, std::move(handler));
 }
 
 } // namespace ui

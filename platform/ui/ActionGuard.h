@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <utility>
 
+class QWidget;
+
 namespace ui {
 
 // What happens to a failure of a user action. The error dialog installs itself here; the
@@ -26,6 +28,10 @@ QString failureText(std::exception_ptr failure);
 // failure goes to the installed handler. Nothing escapes. Returns true when the action ran to
 // its end.
 bool guard(const std::function<void()>& action);
+
+// Runs `handler` inside guard() each time the widget is shown (a page whose tab is chosen, or
+// whose tab control comes up), for as long as the widget lives.
+void onShow(QWidget* widget, std::function<void()> handler);
 
 // Connects a signal to a slot that runs inside guard(). The slot may take the signal's
 // arguments or none; it may be a member function of `context` or any callable.
