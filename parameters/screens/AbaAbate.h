@@ -55,6 +55,9 @@ const std::vector<Control>& controls();
 QString nameOf(const Control& c);
 // Builds every control of the table on the editor's pages.
 void buildControls(TF_ParametrosCompraGadoDetalhe& editor);
+// Builds the controls of another tab's table in the same way (rows and panels keep their
+// controls at the left and at the top).
+void buildControls(TF_ParametrosCompraGadoDetalhe& editor, const std::vector<Control>& table);
 
 // The lists of the "Geral" and "Rastreabilidade" sub-pages that write to their tables at once:
 // tare by species group, users allowed to alter weighings, hump products and the import

@@ -504,7 +504,13 @@ QString nameOf(const Control& c) {
 }
 
 void buildControls(TF_ParametrosCompraGadoDetalhe& e) {
-    for (const Control& c : controls()) {
+    buildControls(e, controls());
+    for (const char* page : kTopAligned)
+        layoutOf(e.control(u8(page)))->addStretch(1);
+}
+
+void buildControls(TF_ParametrosCompraGadoDetalhe& e, const std::vector<Control>& table) {
+    for (const Control& c : table) {
         QWidget* host = e.control(u8(c.host));
         Q_ASSERT_X(host, "buildControls", c.host);
         if (!host)
@@ -516,12 +522,10 @@ void buildControls(TF_ParametrosCompraGadoDetalhe& e) {
         place(host, control, c, hasLabel(c.kind));
     }
     // Rows keep their controls together at the left, columns at the top.
-    for (const Control& c : controls())
+    for (const Control& c : table)
         if (c.kind == Kind::Row || c.kind == Kind::Panel)
             if (auto* box = qobject_cast<QBoxLayout*>(e.control(nameOf(c))->layout()))
                 box->addStretch(1);
-    for (const char* page : kTopAligned)
-        layoutOf(e.control(u8(page)))->addStretch(1);
 }
 
 } // namespace parametros::editor::abate

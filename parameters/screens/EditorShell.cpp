@@ -39,7 +39,9 @@ int Plan::count(Phase phase) const {
 }
 
 std::vector<UnitFactory> editorUnits() {
-    return {&makeShellUnit, &makeGeralUnit, &makeAbateUnit, &makeGrupoIcmsUnit};
+    return {&makeShellUnit,       &makeGeralUnit,
+            &makeAbateUnit,       &makeGrupoIcmsUnit,
+            &makeFaturamentoNaturezaUnit, &makeFaturamentoRessarcimentoUnit};
 }
 
 namespace {

@@ -54,5 +54,9 @@ std::unique_ptr<Unit> makeShellUnit();
 std::unique_ptr<Unit> makeGeralUnit();     // "Geral", "Adiantamento", "Observações Nota Entrada"
 std::unique_ptr<Unit> makeAbateUnit();     // "Abate"
 std::unique_ptr<Unit> makeGrupoIcmsUnit(); // "Faturamento": the ICMS group screen's button
+// "Faturamento": the common panel, "Título a Pagar", "Natureza da Operação / Categoria" and
+// "NF-e de Estorno"; then "Ressarcimento" and "Animais Mortos".
+std::unique_ptr<Unit> makeFaturamentoNaturezaUnit();
+std::unique_ptr<Unit> makeFaturamentoRessarcimentoUnit();
 
 } // namespace parametros::editor

@@ -314,6 +314,8 @@ std::vector<LookupInstance> buildInstances() {
                  .notFoundMessage = "Atenção! Qualidade padrão de carcaças não localizada. Por "
                                     "favor verifique!",
                  .notFoundKind = MessageKind::Error});
+    for (LookupInstance& i : naturezaInstances())
+        t.push_back(i);
     return t;
 }
 
