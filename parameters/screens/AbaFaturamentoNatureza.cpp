@@ -22,6 +22,7 @@
 #include "platform/ui/Look.h"
 #include "platform/ui/Messages.h"
 
+#include <QLayout>
 #include <QTabWidget>
 
 namespace parametros::editor {
@@ -333,7 +334,7 @@ void buildUnidadeMedida(Editor& e) {
                             : BuscaCampo(QStringLiteral("korva_mat.unidade_medida"),
                                          QStringLiteral("descricao"),
                                          QStringLiteral("codigo_unidade_medida"), code.asString(),
-                                         QStringLiteral("visivel_faturamento_entrada = 1")));
+                                         "visivel_faturamento_entrada = 1"));
         agruparItens(e);
     };
     auto search = [&e, f, exit] {
@@ -428,7 +429,7 @@ const Estorno kEstornos[] = {
      "CATEGORIA_ENTRADA_NFE_ESTORNO", "CATEGORIA_ENTRADA_DESCRICAO", "Categoria Entrada",
      "korva_mat.categoria_nota_entrada", "sequencial_categoria_entrada",
      "SELECT sequencial_categoria_entrada \"Código\", descricao \"Descrição\"    FROM "
-     "korva_mat.categoria_nota_entrada  WHERE ativa = 1    and nfe_estorno = 1ORDER BY "
+     "korva_mat.categoria_nota_entrada  WHERE ativa = 1    and nfe_estorno = 1 ORDER BY "
      "sequencial_categoria_entrada ",
      "Categoria Entrada não localizada, ou não cadastrada no Brevanta. !",
      "Categoria Entrada não está ativa. !", "Categoria Entrada não é do Tipo NFe de Estorno !"},
@@ -436,7 +437,7 @@ const Estorno kEstornos[] = {
      "CATEGORIA_SAIDA_NFE_ESTORNO", "CATEGORIA_SAIDA_DESCRICAO", "Categoria Saída",
      "korva_ven.categoria_pedido", "sequencial_categoria_pedido",
      "SELECT sequencial_categoria_pedido \"Código\", descricao \"Descrição\"    FROM "
-     "korva_ven.categoria_pedido  where ativa = 1    and nfe_estorno = 1ORDER BY "
+     "korva_ven.categoria_pedido  where ativa = 1    and nfe_estorno = 1 ORDER BY "
      "sequencial_categoria_pedido ",
      "Categoria Saída não localizada, ou não cadastrada no Brevanta. !",
      "Categoria Saída não está ativa. !", "Categoria Saída não é do Tipo NFe de Estorno !"},

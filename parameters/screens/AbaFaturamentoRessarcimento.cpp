@@ -7,6 +7,7 @@
 #include "parameters/screens/AbaFaturamentoNatureza.h"
 #include "parameters/screens/CampoCodigo.h"
 
+#include "framework/FieldExit.h"
 #include "framework/SpeedButton.h"
 #include "module/ControlState.h"
 #include "module/DbRoutines.h"
@@ -135,7 +136,7 @@ std::unique_ptr<db::Query> readRow(const QStringList& sql,
     return q;
 }
 
-QVariant valueOf(const db::Query& q, const char* name) {
+QVariant valueOf(db::Query& q, const char* name) {
     return q.fieldByName(u8(name)).value();
 }
 
@@ -718,7 +719,7 @@ private:
             d.destination
                 ? BuscaCampo(QStringLiteral("KORVA_PEC.TIPIFICACAO_GADO"),
                              QStringLiteral("DESCRICAO"), QStringLiteral("ID_TIPIFICACAO_GADO"),
-                             code.asFloat(), QStringLiteral("graxaria = 0"))
+                             code.asFloat(), "graxaria = 0")
                 : BuscaCampo(QStringLiteral("KORVA_PEC.QUALIDADE_CARCACA"),
                              QStringLiteral("DESCRICAO"), QStringLiteral("ID_QUALIDADE_CARCACA"),
                              code.asFloat());

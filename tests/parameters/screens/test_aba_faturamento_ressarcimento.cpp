@@ -7,7 +7,9 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 
 namespace {
 
@@ -22,8 +24,10 @@ protected:
     // Types a value into a field and leaves it; true when the exit refused (aborted).
     bool leave(TF_ParametrosCompraGadoDetalhe& e, const char* name, const QString& text) {
         auto* edit = find<ui::DBEdit>(e, name);
-        edit->setFocus();
+        QFocusEvent entering(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &entering);
         edit->setText(text);
+        edit->link()->setModified(true); // as typed
         fw::writePendingValue(edit);
         const fw::ExitHandler exit = fw::exitHandler(edit);
         EXPECT_TRUE(exit) << name;
@@ -50,8 +54,9 @@ TEST_F(Ressarcimento, ChoosingAModeFillsItsDefaultsOnlyWhereEmpty) {
         SCOPED_TRACE(c.prefixAfter.toStdString());
         alter(2, [&](TF_ParametrosCompraGadoDetalhe& e) {
             EXPECT_EQ(field("RESSARCIMENTO_AUTOMATICO").asString(), "N");
+            // "Não Gerar" leaves every field off, the agent's too.
             EXPECT_FALSE(find(e, "Edt_CodigoEmpresaLocal")->isEnabled());
-            EXPECT_TRUE(find(e, "Edt_AgenteRessarcimento")->isEnabled());
+            EXPECT_FALSE(find(e, "Edt_AgenteRessarcimento")->isEnabled());
             field("PREFIXO_DOCUMENTO").setValue(c.prefix);
             field("DIAS_VENCIMENTO").setValue(c.day);
             field("VENCIMENTO_PROXIMO_MES").setValue(0);
@@ -62,6 +67,7 @@ TEST_F(Ressarcimento, ChoosingAModeFillsItsDefaultsOnlyWhereEmpty) {
             EXPECT_EQ(field("VENCIMENTO_PROXIMO_MES").asInteger(), 1);
             EXPECT_TRUE(find(e, "Edt_CodigoEmpresaLocal")->isEnabled());
             EXPECT_TRUE(find(e, "Spb_Moeda")->isEnabled());
+            EXPECT_TRUE(find(e, "SpB_AgenteRessarcimento")->isEnabled());
             // Company 2 charges by bank collection: bank and account follow.
             EXPECT_TRUE(find(e, "Edt_CodigoBanco")->isEnabled());
 
@@ -192,10 +198,12 @@ TEST_F(Ressarcimento, AgentMustExistAndBeActive) {
             messages.clear();
             EXPECT_EQ(leave(e, "Edt_AgenteRessarcimento", c.typed), c.message != nullptr);
             EXPECT_EQ(messages.texts(), c.message ? QStringList{u8(c.message)} : QStringList{});
-            if (c.message)
+            if (c.message) {
                 EXPECT_EQ(messages.last().kind, c.kind);
-            if (c.name)
+            }
+            if (c.name) {
                 EXPECT_EQ(field("RAZAO_SOCIAL_AGE_RESSARCIMENTO").asString(), u8(c.name));
+            }
         }
     });
 }
@@ -208,6 +216,8 @@ TEST_F(Ressarcimento, DeadAnimalsInformedAreLockedOnAnExistingCompany) {
         EXPECT_EQ(field("TIPIFICACAO_MORTOS").asInteger(), 4) << "kept";
     });
     exec("UPDATE KORVA_PEC.PARAMETROS SET INFORMAR_ANIMAIS_MORTOS = 0 WHERE CODIGO_EMPRESA = 1");
+    row().close();
+    row().open();
     alter(1, [&](TF_ParametrosCompraGadoDetalhe& e) {
         auto* check = find<QCheckBox>(e, "DBChk_AnimaisMortos");
         EXPECT_TRUE(check->isEnabled());
