@@ -28,9 +28,15 @@ protected:
     void choose(e2e::Host& host, const QString& title, const QString& value) {
         ASSERT_TRUE(host.waitForWindow(kSearch));
         const e2e::Grid rows = host.grid(kSearch + "/DBGrid1");
+        // The statement's titles carry trailing blanks.
+        int column = -1;
+        for (int c = 0; c < rows.columns.size(); ++c)
+            if (rows.columns[c].trimmed() == title)
+                column = c;
+        ASSERT_GE(column, 0) << rows.columns.join('|').toStdString();
         for (int r = 0; r < rows.rows.size(); ++r)
-            if (rows.cell(r, title).trimmed() == value) {
-                host.gridSelect(kSearch + "/DBGrid1", r, title);
+            if (rows.rows[r].value(column).trimmed() == value) {
+                host.gridSelect(kSearch + "/DBGrid1", r, rows.columns[column]);
                 host.click(kSearch + "/B_OK");
                 ASSERT_TRUE(host.waitForWindowGone(kSearch));
                 return;
@@ -43,7 +49,9 @@ protected:
 };
 
 TEST_F(RessarcimentoE2e, AlteredReimbursementIsSaved) {
-    e2e::Host host({.databaseUrl = url});
+    e2e::HostOptions options;
+    options.databaseUrl = url;
+    e2e::Host host(options);
     ASSERT_TRUE(host.waitForWindow(kBrowse)) << host.log().toStdString();
     const e2e::Grid list = host.grid(kBrowse + "/DBGrid1");
     for (int r = 0; r < list.rows.size(); ++r)
