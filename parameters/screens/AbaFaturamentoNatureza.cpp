@@ -3,8 +3,8 @@
 // natures of operation it and its complement and return notes take, how the payable title is
 // due, and the categories of reversal notes. The list of further entry categories lives in
 // AbaFaturamentoOutrasOperacoes.cpp.
-#include "parameters/screens/AbaAbate.h"
 #include "parameters/screens/AbaFaturamentoNatureza.h"
+#include "parameters/screens/AbaAbate.h"
 #include "parameters/screens/CampoCodigo.h"
 
 #include "framework/FieldExit.h"
@@ -182,8 +182,8 @@ std::vector<Control> buildTable() {
         check("GroupBoxDevolucaoPessoaFisica", "SOMA_DEVOLUCAO_NOTA_ENTRADA",
               "Somar no valor do Acerto o valor da Devolução", "DBCheckBox33"),
         panel("GroupBoxDevolucaoPessoaFisica", "pnlOcorrenciaAcerto"),
-        edit("GroupBoxDevolucaoPessoaFisica", "OBS_OCORRENCIA_DEV_PFISICA",
-             "Observação Ocorrência", "DBEdit38"),
+        edit("GroupBoxDevolucaoPessoaFisica", "OBS_OCORRENCIA_DEV_PFISICA", "Observação Ocorrência",
+             "DBEdit38"),
         panel("tsTituloPagar", "pnlEmpresaCobranca"),
         check("tsTituloPagar", "AGRUPAR_TIT_PESSOA_JURIDICA",
               "Agrupar Títulos por Data de Vencimento em Acerto com NF de Terceiros"),
@@ -253,8 +253,8 @@ void validadeOC(Editor& e, bool atShow) {
 
 // HabilitaNomenclaturaPadrao
 void nomenclaturaPadrao(Editor& e, bool on) {
-    for (const char* name : {"dbedt_CODIGO_ITEM_NFE_COMPLEMENTO",
-                             "dbedt_DESCRICAO_ITEM_NFE_COMPLEMENTO"})
+    for (const char* name :
+         {"dbedt_CODIGO_ITEM_NFE_COMPLEMENTO", "dbedt_DESCRICAO_ITEM_NFE_COMPLEMENTO"})
         enableEdit(widget(e, name), on);
 }
 
@@ -290,16 +290,16 @@ const char* const kEmpresaCobrancaSearch =
 // The ICMS group: its code is read through the main query's join; the save derives the stored
 // group from it.
 void buildGrupoIcms(Editor& e) {
-    const CodeField f = buildCodeField(e, {"pnlCodigosFaturamento", "DBEdit28", "B_ICMS",
-                                           "CODIGO_GRUPO_ICMS", "DESCRICAO_GRUPO_ICMS",
-                                           "Grupo ICMS"});
+    const CodeField f =
+        buildCodeField(e, {"pnlCodigosFaturamento", "DBEdit28", "B_ICMS", "CODIGO_GRUPO_ICMS",
+                           "DESCRICAO_GRUPO_ICMS", "Grupo ICMS"});
     auto exit = [&e] {
         const db::Field& code = column(e, "CODIGO_GRUPO_ICMS");
         store(e, "DESCRICAO_GRUPO_ICMS",
-              code.isNull() ? QVariant()
-                            : BuscaCampo(QStringLiteral("KORVA_VEN.Grupo_Icms"),
-                                         QStringLiteral("Descricao"),
-                                         QStringLiteral("Codigo_Grupo_Icms"), code.asFloat()));
+              code.isNull()
+                  ? QVariant()
+                  : BuscaCampo(QStringLiteral("KORVA_VEN.Grupo_Icms"), QStringLiteral("Descricao"),
+                               QStringLiteral("Codigo_Grupo_Icms"), code.asFloat()));
     };
     auto search = [&e, f, exit] {
         if (!f.button->isEnabled())
@@ -321,20 +321,20 @@ void buildGrupoIcms(Editor& e) {
 }
 
 void buildUnidadeMedida(Editor& e) {
-    const CodeField f = buildCodeField(
-        e, {"pnlCodigosFaturamento", "DBEditUnidadeMedidaNotaEntrada", "b_unidadeMedida",
-            "UNIDADE_MEDIDA_NOTA_ENTRADA", "DESCRICAO_UNIDADE_MEDIDA",
-            "Unidade Medida Nota Entrada"});
+    const CodeField f =
+        buildCodeField(e, {"pnlCodigosFaturamento", "DBEditUnidadeMedidaNotaEntrada",
+                           "b_unidadeMedida", "UNIDADE_MEDIDA_NOTA_ENTRADA",
+                           "DESCRICAO_UNIDADE_MEDIDA", "Unidade Medida Nota Entrada"});
     auto exit = [&e, f] {
         if (!f.edit->isEnabled())
             return;
         const db::Field& code = column(e, "UNIDADE_MEDIDA_NOTA_ENTRADA");
         store(e, "DESCRICAO_UNIDADE_MEDIDA",
-              code.isNull() ? QVariant()
-                            : BuscaCampo(QStringLiteral("korva_mat.unidade_medida"),
-                                         QStringLiteral("descricao"),
-                                         QStringLiteral("codigo_unidade_medida"), code.asString(),
-                                         "visivel_faturamento_entrada = 1"));
+              code.isNull()
+                  ? QVariant()
+                  : BuscaCampo(QStringLiteral("korva_mat.unidade_medida"),
+                               QStringLiteral("descricao"), QStringLiteral("codigo_unidade_medida"),
+                               code.asString(), "visivel_faturamento_entrada = 1"));
         agruparItens(e);
     };
     auto search = [&e, f, exit] {
@@ -354,9 +354,9 @@ void buildUnidadeMedida(Editor& e) {
 // The occurrence that adds a natural person's return to the settlement: only a debit
 // occurrence; a refused one only brings the user back, the save refuses it for good.
 void buildOcorrenciaAcerto(Editor& e) {
-    const CodeField f = buildCodeField(
-        e, {"pnlOcorrenciaAcerto", "DBEdit37", "SpeedButton21", "CODIGO_OCORRENCIA_DEV_PFISICA",
-            "DESCRICAO_OCORRENCIA_ACERTO", "Ocorrência Acerto"});
+    const CodeField f = buildCodeField(e, {"pnlOcorrenciaAcerto", "DBEdit37", "SpeedButton21",
+                                           "CODIGO_OCORRENCIA_DEV_PFISICA",
+                                           "DESCRICAO_OCORRENCIA_ACERTO", "Ocorrência Acerto"});
     auto exit = [&e, f] {
         const db::Field& code = column(e, "CODIGO_OCORRENCIA_DEV_PFISICA");
         const double value = code.isNull() ? 0 : code.asFloat();
@@ -384,18 +384,18 @@ void buildOcorrenciaAcerto(Editor& e) {
 
 // The collecting company is looked up only once the row's own company is known.
 void buildEmpresaCobranca(Editor& e) {
-    const CodeField f = buildCodeField(e, {"pnlEmpresaCobranca", "DBEdit16", "SpeedButton1",
-                                           "EMPRESA_COBRANCA", "RAZAO_SOCIAL_EMPRESA_COBRANCA",
-                                           "Empresa de Cobrança"});
+    const CodeField f =
+        buildCodeField(e, {"pnlEmpresaCobranca", "DBEdit16", "SpeedButton1", "EMPRESA_COBRANCA",
+                           "RAZAO_SOCIAL_EMPRESA_COBRANCA", "Empresa de Cobrança"});
     auto exit = [&e] {
         if (column(e, "RAZAO_SOCIAL").isNull())
             return;
         const db::Field& code = column(e, "EMPRESA_COBRANCA");
         store(e, "RAZAO_SOCIAL_EMPRESA_COBRANCA",
-              code.isNull() ? QVariant()
-                            : BuscaCampo(QStringLiteral("KORVA_FIS.EMPRESA"),
-                                         QStringLiteral("RAZAO_SOCIAL"),
-                                         QStringLiteral("CODIGO_EMPRESA"), code.asFloat()));
+              code.isNull()
+                  ? QVariant()
+                  : BuscaCampo(QStringLiteral("KORVA_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
+                               QStringLiteral("CODIGO_EMPRESA"), code.asFloat()));
     };
     auto search = [&e, exit] {
         const QVariant chosen = searchCode(u8(kEmpresaCobrancaSearch), 1, 1, 1);
@@ -515,25 +515,25 @@ public:
         onClickOf(e, "chkUtilizaDescontoLoteAbate", [&e] { descontoAcerto(e, false); });
         onClickOf(e, "chkUtilizaValidadeOC", [&e] { validadeOC(e, false); });
         onClickOf(e, "dbchk_BLOQ_NEGOCIACAO_OC_APROVADA", [&e] { validadeOC(e, false); });
-        onClickOf(e, "chkNomenclaturaPadrao", [&e] {
-            nomenclaturaPadrao(e, ticked(e, "chkNomenclaturaPadrao"));
-        });
+        onClickOf(e, "chkNomenclaturaPadrao",
+                  [&e] { nomenclaturaPadrao(e, ticked(e, "chkNomenclaturaPadrao")); });
         fw::setExitHandler(widget(e, "chkNomenclaturaPadrao"), [&e](QWidget*) {
             nomenclaturaPadrao(e, ticked(e, "chkNomenclaturaPadrao"));
         });
-        onClickOf(e, "DBCheckBox33",
-                  [&e] { ocorrenciaDevolucao(e, ticked(e, "DBCheckBox33")); });
+        onClickOf(e, "DBCheckBox33", [&e] { ocorrenciaDevolucao(e, ticked(e, "DBCheckBox33")); });
 
         // The standard item's description is kept in capitals, as typed.
-        auto* descricao = qobject_cast<ui::DBEdit*>(widget(e, "dbedt_DESCRICAO_ITEM_NFE_COMPLEMENTO"));
-        QObject::connect(descricao, &QLineEdit::textEdited, descricao, [descricao](const QString& t) {
-            const QString upper = t.toUpper();
-            if (upper == t)
-                return;
-            const int at = descricao->cursorPosition();
-            descricao->setText(upper);
-            descricao->setCursorPosition(at);
-        });
+        auto* descricao =
+            qobject_cast<ui::DBEdit*>(widget(e, "dbedt_DESCRICAO_ITEM_NFE_COMPLEMENTO"));
+        QObject::connect(descricao, &QLineEdit::textEdited, descricao,
+                         [descricao](const QString& t) {
+                             const QString upper = t.toUpper();
+                             if (upper == t)
+                                 return;
+                             const int at = descricao->cursorPosition();
+                             descricao->setText(upper);
+                             descricao->setCursorPosition(at);
+                         });
     }
 
     void plan(Editor& e, Plan& plan) override {
@@ -542,8 +542,9 @@ public:
             if (inner)
                 inner->setCurrentIndex(0);
         });
-        plan.add(Phase::Show, 6,
-                 [&e] { ocorrenciaDevolucao(e, column(e, "SOMA_DEVOLUCAO_NOTA_ENTRADA").asString() == "1"); });
+        plan.add(Phase::Show, 6, [&e] {
+            ocorrenciaDevolucao(e, column(e, "SOMA_DEVOLUCAO_NOTA_ENTRADA").asString() == "1");
+        });
         plan.add(Phase::Show, 13, [&e] {
             descontoAcerto(e, true);
             // A stored 0 is "not the standard item" (unchecked), like an empty one.

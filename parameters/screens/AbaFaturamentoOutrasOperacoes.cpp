@@ -79,10 +79,11 @@ bool validaNaturezaOperacao(const QVariant& code, const QString& fieldName) {
 
 bool alreadyListed(const db::Field& category, const db::Field& company) {
     db::Query q;
-    q.setSql({QStringLiteral("select 1 reg "),
-              QStringLiteral("  from korva_pec.parametros_natureza_operacao p "),
-              QStringLiteral(" where p.sequencial_categoria_entrada = :sequencial_categoria_entrada "),
-              QStringLiteral("   and p.codigo_empresa = :codigo_empresa ")});
+    q.setSql(
+        {QStringLiteral("select 1 reg "),
+         QStringLiteral("  from korva_pec.parametros_natureza_operacao p "),
+         QStringLiteral(" where p.sequencial_categoria_entrada = :sequencial_categoria_entrada "),
+         QStringLiteral("   and p.codigo_empresa = :codigo_empresa ")});
     q.paramByName(QStringLiteral("sequencial_categoria_entrada"))
         .setValue(db::FieldKind::Float, category.value());
     q.paramByName(QStringLiteral("codigo_empresa")).setValue(db::FieldKind::Float, company.value());
@@ -212,18 +213,16 @@ void buildOutrasOperacoes(Editor& e) {
     onRemove(remove, *list, [](db::Query& q) { q.remove(); });
     enableWhileRows(*list, {alter, remove});
 
-    QObject::connect(grid, &ui::DBGrid::searchButtonClicked, &e,
-                     [list](int, int, const QString& field) {
-                         ui::guard([&] {
-                             if (!list->isOpen() || list->recNo() < 0)
-                                 return;
-                             const bool category = field.compare(
-                                 QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"),
-                                 Qt::CaseInsensitive) == 0;
-                             searchInCell(*list, field, category ? kCategorySearch : kCfopSearch,
-                                          category);
-                         });
-                     });
+    QObject::connect(
+        grid, &ui::DBGrid::searchButtonClicked, &e, [list](int, int, const QString& field) {
+            ui::guard([&] {
+                if (!list->isOpen() || list->recNo() < 0)
+                    return;
+                const bool category = field.compare(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"),
+                                                    Qt::CaseInsensitive) == 0;
+                searchInCell(*list, field, category ? kCategorySearch : kCfopSearch, category);
+            });
+        });
 }
 
 } // namespace parametros::editor

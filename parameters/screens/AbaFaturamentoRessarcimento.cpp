@@ -65,8 +65,8 @@ std::vector<Control> buildTable() {
         make(Kind::Group, "tsAnimaisMortos", "GroupBoxAnimaisMortos", "", nullptr),
         make(Kind::Group, "GroupBoxAnimaisMortos", "GroupBoxMortosViagem", "Mortos em Viagem",
              nullptr),
-        make(Kind::Group, "GroupBoxAnimaisMortos", "GroupBoxMortosSequestro",
-             "Mortos em Sequestro", nullptr),
+        make(Kind::Group, "GroupBoxAnimaisMortos", "GroupBoxMortosSequestro", "Mortos em Sequestro",
+             nullptr),
     };
 }
 
@@ -81,16 +81,16 @@ const std::vector<Control>& controls() {
 using Fields = std::map<QString, CodeField>;
 
 const CodeFieldSpec kReimbursementFields[] = {
-    {"pnlRessarcimentoTitulo", "Edt_CodigoEmpresaLocal", "Sp_EmpresaLocal",
-     "CODIGO_EMPRESA_LOCAL", "DESCRICAO_EMPRESA_LOCAL", "Empresa Local"},
+    {"pnlRessarcimentoTitulo", "Edt_CodigoEmpresaLocal", "Sp_EmpresaLocal", "CODIGO_EMPRESA_LOCAL",
+     "DESCRICAO_EMPRESA_LOCAL", "Empresa Local"},
     {"pnlRessarcimentoTitulo", "Edt_SequencialEspecieTitulo", "Spb_EspecieTitulo",
      "CODIGO_ESPECIE_RESSARCIMENTO", "DESCRICAO_ESPECIE_RESSARC", "Espécie"},
     {"pnlRessarcimentoTitulo", "Edt_CodigoContaContabil", "Spb_ContaContabil", "CONTA_CONTABIL",
      "DESCRICAO_CONTA_CONTABIL", "Conta Contábil"},
     {"pnlRessarcimentoCobranca", "Edt_IdEspecieCobranca", "Spb_EspecieCobranca",
      "ID_ESPECIE_COBRANCA", "DESCRICAO_ESPECIE_COBRANCA", "Espécie Cobrança"},
-    {"pnlRessarcimentoCobranca", "Edt_CodigoBanco", "Spb_Banco", "CODIGO_BANCO",
-     "DESCRICAO_BANCO", "Banco"},
+    {"pnlRessarcimentoCobranca", "Edt_CodigoBanco", "Spb_Banco", "CODIGO_BANCO", "DESCRICAO_BANCO",
+     "Banco"},
     {"pnlRessarcimentoCobranca", "Edt_SequencialContaCorrente", "Spb_ContaCorrente",
      "NUMERO_CONTA_CORRENTE", "DESCRICAO_CONTA_CORRENTE", "Conta Corrente"},
     {"pnlRessarcimentoCobranca", "Edt_Moeda", "Spb_Moeda", "CODIGO_INDICE", "DESCRICAO_MOEDA",
@@ -103,7 +103,7 @@ const CodeFieldSpec kReimbursementFields[] = {
 
 // The fields that follow the reimbursement mode (the bank and the current account follow the
 // charge species as well).
-const char* const kFollowMode[] = {"Edt_CodigoEmpresaLocal", "Edt_SequencialEspecieTitulo",
+const char* const kFollowMode[] = {"Edt_CodigoEmpresaLocal",  "Edt_SequencialEspecieTitulo",
                                    "Edt_CodigoContaContabil", "Edt_IdEspecieCobranca",
                                    "Edt_AgenteRessarcimento", "Edt_Moeda",
                                    "Edit_SituacaoCliente"};
@@ -147,61 +147,80 @@ public:
     void build() {
         for (const CodeFieldSpec& spec : kReimbursementFields)
             fields_[u8(spec.field)] = buildCodeField(e_, spec);
-        wire("Edt_CodigoEmpresaLocal", [this] { empresaLocalExit(); },
-             [this] { searchInto("Edt_CodigoEmpresaLocal", "CODIGO_EMPRESA_LOCAL",
-                                 "Select razao_social \"Razão Social      \"      , codigo_empresa "
-                                 "\"Código     \" From KORVA_FIS.EMPRESA",
-                                 2, 2, 1); });
-        wire("Edt_SequencialEspecieTitulo", [this] { especieExit(); },
-             [this] { searchInto("Edt_SequencialEspecieTitulo", "CODIGO_ESPECIE_RESSARCIMENTO",
-                                 "Select DESCRICAO \"Descrição           \"      , CODIGO_ESPECIE "
-                                 "\"Código          \" From KORVA_FIN.ESPECIE_TITULO",
-                                 2, 2, 1); });
-        wire("Edt_CodigoContaContabil", [this] { contaExit(); },
-             [this] { searchInto("Edt_CodigoContaContabil", "CONTA_CONTABIL", contaSearch(), 2, 2,
-                                 1, true); });
-        wire("Edt_IdEspecieCobranca", [this] { especieCobrancaExit(); },
-             [this] {
-                 searchInto("Edt_IdEspecieCobranca", "ID_ESPECIE_COBRANCA",
-                            "SELECT c.descricao \"Descrição       \"   ,    c.id_especie_cobranca "
-                            "\"Código   \"   ,    decode(c.tipo, 'CO', 'Cobrança', 'CA', "
-                            "'Carteira', 'CH', 'Cheque-Pré', 'AV', 'À Vista', c.tipo) \"Tipo      "
-                            "\"   FROM korva_fin.especie_cobranca c  ORDER BY c.descricao asc ",
-                            2, 2, 1);
-             });
-        wire("Edt_CodigoBanco", [this] { bancoExit(); },
-             [this] { searchInto("Edt_CodigoBanco", "CODIGO_BANCO",
-                                 "Select nome \"Descrição                  \"      , codigo_banco "
-                                 "\"Código     \"   From KORVA_FIN.BANCO ORDER BY codigo_banco ASC",
-                                 2, 2, 1); });
-        wire("Edt_SequencialContaCorrente", [this] { contaCorrenteExit(); },
-             [this] { contaCorrenteSearch(); });
-        wire("Edt_Moeda", [this] { moedaExit(); },
-             [this] { searchInto("Edt_Moeda", "CODIGO_INDICE",
-                                 "Select descricao \"Descrição                  \"      , "
-                                 "codigo_indice \"Código     \"      , tipo \"Tipo    \"   From "
-                                 "KORVA_FIN.INDICE ORDER BY codigo_indice ASC",
-                                 2, 2, 1); });
-        wire("Edt_AgenteRessarcimento", [this] { agenteExit(); },
-             [this] {
-                 if (!field("Edt_AgenteRessarcimento").button->isEnabled())
-                     return;
-                 searchInto("Edt_AgenteRessarcimento", "CODIGO_REPRESENTANTE_RE",
-                            "SELECT r.codigo_representante \"Código\",        r.razao_social "
-                            "\"Razão Social\"   FROM korva_fin.representante r,        "
-                            "korva_ven.v_entidade      e  WHERE r.id_entidade = e.id_entidade  "
-                            "ORDER BY e.fantasia ASC",
-                            1, 2, 3, true);
-             });
-        wire("Edit_SituacaoCliente", [this] { situacaoExit(); },
-             [this] {
-                 if (!field("Edit_SituacaoCliente").button->isEnabled())
-                     return;
-                 searchInto("Edit_SituacaoCliente", "CODIGO_SITUACAO",
-                            "SELECT descricao \"Descrição\"     ,  codigo_situacao \"Código\"  "
-                            "FROM korva_fin.situacao_cliente ",
-                            2, 1, 1);
-             });
+        wire(
+            "Edt_CodigoEmpresaLocal", [this] { empresaLocalExit(); },
+            [this] {
+                searchInto("Edt_CodigoEmpresaLocal", "CODIGO_EMPRESA_LOCAL",
+                           "Select razao_social \"Razão Social      \"      , codigo_empresa "
+                           "\"Código     \" From KORVA_FIS.EMPRESA",
+                           2, 2, 1);
+            });
+        wire(
+            "Edt_SequencialEspecieTitulo", [this] { especieExit(); },
+            [this] {
+                searchInto("Edt_SequencialEspecieTitulo", "CODIGO_ESPECIE_RESSARCIMENTO",
+                           "Select DESCRICAO \"Descrição           \"      , CODIGO_ESPECIE "
+                           "\"Código          \" From KORVA_FIN.ESPECIE_TITULO",
+                           2, 2, 1);
+            });
+        wire(
+            "Edt_CodigoContaContabil", [this] { contaExit(); },
+            [this] {
+                searchInto("Edt_CodigoContaContabil", "CONTA_CONTABIL", contaSearch(), 2, 2, 1,
+                           true);
+            });
+        wire(
+            "Edt_IdEspecieCobranca", [this] { especieCobrancaExit(); },
+            [this] {
+                searchInto("Edt_IdEspecieCobranca", "ID_ESPECIE_COBRANCA",
+                           "SELECT c.descricao \"Descrição       \"   ,    c.id_especie_cobranca "
+                           "\"Código   \"   ,    decode(c.tipo, 'CO', 'Cobrança', 'CA', "
+                           "'Carteira', 'CH', 'Cheque-Pré', 'AV', 'À Vista', c.tipo) \"Tipo      "
+                           "\"   FROM korva_fin.especie_cobranca c  ORDER BY c.descricao asc ",
+                           2, 2, 1);
+            });
+        wire(
+            "Edt_CodigoBanco", [this] { bancoExit(); },
+            [this] {
+                searchInto("Edt_CodigoBanco", "CODIGO_BANCO",
+                           "Select nome \"Descrição                  \"      , codigo_banco "
+                           "\"Código     \"   From KORVA_FIN.BANCO ORDER BY codigo_banco ASC",
+                           2, 2, 1);
+            });
+        wire(
+            "Edt_SequencialContaCorrente", [this] { contaCorrenteExit(); },
+            [this] { contaCorrenteSearch(); });
+        wire(
+            "Edt_Moeda", [this] { moedaExit(); },
+            [this] {
+                searchInto("Edt_Moeda", "CODIGO_INDICE",
+                           "Select descricao \"Descrição                  \"      , "
+                           "codigo_indice \"Código     \"      , tipo \"Tipo    \"   From "
+                           "KORVA_FIN.INDICE ORDER BY codigo_indice ASC",
+                           2, 2, 1);
+            });
+        wire(
+            "Edt_AgenteRessarcimento", [this] { agenteExit(); },
+            [this] {
+                if (!field("Edt_AgenteRessarcimento").button->isEnabled())
+                    return;
+                searchInto("Edt_AgenteRessarcimento", "CODIGO_REPRESENTANTE_RE",
+                           "SELECT r.codigo_representante \"Código\",        r.razao_social "
+                           "\"Razão Social\"   FROM korva_fin.representante r,        "
+                           "korva_ven.v_entidade      e  WHERE r.id_entidade = e.id_entidade  "
+                           "ORDER BY e.fantasia ASC",
+                           1, 2, 3, true);
+            });
+        wire(
+            "Edit_SituacaoCliente", [this] { situacaoExit(); },
+            [this] {
+                if (!field("Edit_SituacaoCliente").button->isEnabled())
+                    return;
+                searchInto("Edit_SituacaoCliente", "CODIGO_SITUACAO",
+                           "SELECT descricao \"Descrição\"     ,  codigo_situacao \"Código\"  "
+                           "FROM korva_fin.situacao_cliente ",
+                           2, 1, 1);
+            });
         // Entering the bank field remembers the bank it had, so that leaving it can tell
         // whether it changed.
         field("Edt_CodigoBanco").edit->installEventFilter(new BankEntry(this));
@@ -314,10 +333,10 @@ private:
             store(e_, "DESCRICAO_EMPRESA_LOCAL", QVariant());
             return;
         }
-        auto found = readRow({" select RAZAO_SOCIAL ", "       ,CODIGO_EMPRESA  ",
-                              "   from KORVA_FIS.EMPRESA ",
-                              "  where CODIGO_EMPRESA = :CODIGO_EMPRESA "},
-                             {{"CODIGO_EMPRESA", code}});
+        auto found =
+            readRow({" select RAZAO_SOCIAL ", "       ,CODIGO_EMPRESA  ",
+                     "   from KORVA_FIS.EMPRESA ", "  where CODIGO_EMPRESA = :CODIGO_EMPRESA "},
+                    {{"CODIGO_EMPRESA", code}});
         if (found) {
             store(e_, "DESCRICAO_EMPRESA_LOCAL", valueOf(*found, "RAZAO_SOCIAL"));
             return;
@@ -333,10 +352,10 @@ private:
             store(e_, "SEQUENCIAL_ESPECIE_TITULO", QVariant());
             return;
         }
-        auto found = readRow({" select DESCRICAO ", "       ,CODIGO_ESPECIE  ",
-                              "       ,SEQUENCIAL_ESPECIE_TITULO", "   from KORVA_FIN.ESPECIE_TITULO ",
-                              "  where CODIGO_ESPECIE = :CODIGO_ESPECIE "},
-                             {{"CODIGO_ESPECIE", code}}, db::FieldKind::String);
+        auto found = readRow(
+            {" select DESCRICAO ", "       ,CODIGO_ESPECIE  ", "       ,SEQUENCIAL_ESPECIE_TITULO",
+             "   from KORVA_FIN.ESPECIE_TITULO ", "  where CODIGO_ESPECIE = :CODIGO_ESPECIE "},
+            {{"CODIGO_ESPECIE", code}}, db::FieldKind::String);
         store(e_, "DESCRICAO_ESPECIE_RESSARC", found ? valueOf(*found, "DESCRICAO") : QVariant());
         store(e_, "SEQUENCIAL_ESPECIE_TITULO",
               found ? valueOf(*found, "SEQUENCIAL_ESPECIE_TITULO") : QVariant());
@@ -344,9 +363,7 @@ private:
             keepFocus("Edt_SequencialEspecieTitulo", "Espécie informada não cadastrada!");
     }
 
-    QString companyCode() const {
-        return lookup::companyCodeText(column(e_, "CODIGO_EMPRESA"));
-    }
+    QString companyCode() const { return lookup::companyCodeText(column(e_, "CODIGO_EMPRESA")); }
 
     // The last-level, active financial accounts of the company or of a head office it is a
     // branch of.
@@ -459,14 +476,13 @@ private:
         }
         if (e_.NewCodBanco == e_.OldCodBanco)
             return;
-        auto found = readRow({" SELECT B.CODIGO_BANCO ", "       ,B.NOME  ",
-                              "       ,CC.NOME DESCRICAO_CONTA ",
-                              "       ,CC.SEQUENCIAL_CONTA_CORRENTE  ", "       ,CC.NUMERO_CONTA  ",
-                              "   FROM KORVA_FIN.BANCO B",
-                              "     ,  KORVA_FIN.CONTA_CORRENTE CC",
-                              "  WHERE CC.SEQUENCIAL_CONTA_CORRENTE(+) = B.SEQUENCIAL_CONTA_CORRENTE",
-                              "   AND B.CODIGO_BANCO = :CODIGO_BANCO"},
-                             {{"CODIGO_BANCO", e_.NewCodBanco}});
+        auto found = readRow(
+            {" SELECT B.CODIGO_BANCO ", "       ,B.NOME  ", "       ,CC.NOME DESCRICAO_CONTA ",
+             "       ,CC.SEQUENCIAL_CONTA_CORRENTE  ", "       ,CC.NUMERO_CONTA  ",
+             "   FROM KORVA_FIN.BANCO B", "     ,  KORVA_FIN.CONTA_CORRENTE CC",
+             "  WHERE CC.SEQUENCIAL_CONTA_CORRENTE(+) = B.SEQUENCIAL_CONTA_CORRENTE",
+             "   AND B.CODIGO_BANCO = :CODIGO_BANCO"},
+            {{"CODIGO_BANCO", e_.NewCodBanco}});
         if (!found) {
             store(e_, "DESCRICAO_BANCO", QVariant());
             keepFocus("Edt_CodigoBanco", "Banco informado não cadastrado!");
@@ -490,9 +506,10 @@ private:
             f.edit->setFocus();
         const QString bank = lookup::companyCodeText(column(e_, "CODIGO_BANCO"));
         const QString sql =
-            QStringLiteral("    SELECT C.NOME \"Descrição\"         ,  C.NUMERO_CONTA \"Conta   \"  "
-                           "        ,  B.NOME \"Banco\"           ,  A.NOME \"Agência\"          ,"
-                           "  C.SEQUENCIAL_CONTA_CORRENTE \"ID\"") +
+            QStringLiteral(
+                "    SELECT C.NOME \"Descrição\"         ,  C.NUMERO_CONTA \"Conta   \"  "
+                "        ,  B.NOME \"Banco\"           ,  A.NOME \"Agência\"          ,"
+                "  C.SEQUENCIAL_CONTA_CORRENTE \"ID\"") +
             QStringLiteral("\n      FROM KORVA_FIN.CONTA_CORRENTE C, KORVA_FIN.AGENCIA A, "
                            "KORVA_FIN.BANCO B") +
             QStringLiteral("\n     WHERE A.ID_AGENCIA = C.ID_AGENCIA") +
@@ -517,13 +534,12 @@ private:
             return;
         }
         // Several banks may have an account of the same number: the first one found is taken.
-        auto found = readRow({" select NUMERO_CONTA ", "       ,NOME  DESCRICAO ",
-                              "       ,SEQUENCIAL_CONTA_CORRENTE",
-                              "   from KORVA_FIN.CONTA_CORRENTE ",
-                              "  where NUMERO_CONTA   = :NUMERO_CONTA ",
-                              "  order by SEQUENCIAL_CONTA_CORRENTE"},
-                             {{"NUMERO_CONTA", column(e_, "NUMERO_CONTA_CORRENTE").asString()}},
-                             db::FieldKind::String);
+        auto found = readRow(
+            {" select NUMERO_CONTA ", "       ,NOME  DESCRICAO ",
+             "       ,SEQUENCIAL_CONTA_CORRENTE", "   from KORVA_FIN.CONTA_CORRENTE ",
+             "  where NUMERO_CONTA   = :NUMERO_CONTA ", "  order by SEQUENCIAL_CONTA_CORRENTE"},
+            {{"NUMERO_CONTA", column(e_, "NUMERO_CONTA_CORRENTE").asString()}},
+            db::FieldKind::String);
         if (!found) {
             store(e_, "DESCRICAO_CONTA_CORRENTE", QVariant());
             store(e_, "SEQUENCIAL_CONTA_CORRENTE", QVariant());
@@ -540,10 +556,10 @@ private:
             store(e_, "DESCRICAO_MOEDA", QVariant());
             return;
         }
-        auto found = readRow({" select CODIGO_INDICE ", "       ,DESCRICAO  ",
-                              "   from KORVA_FIN.INDICE ",
-                              "  where CODIGO_INDICE = :CODIGO_INDICE "},
-                             {{"CODIGO_INDICE", code}});
+        auto found =
+            readRow({" select CODIGO_INDICE ", "       ,DESCRICAO  ", "   from KORVA_FIN.INDICE ",
+                     "  where CODIGO_INDICE = :CODIGO_INDICE "},
+                    {{"CODIGO_INDICE", code}});
         store(e_, "DESCRICAO_MOEDA", found ? valueOf(*found, "DESCRICAO") : QVariant());
         if (!found)
             keepFocus("Edt_Moeda", "Moeda informada não cadastrada!");
@@ -555,13 +571,13 @@ private:
             store(e_, "RAZAO_SOCIAL_AGE_RESSARCIMENTO", QVariant());
             return;
         }
-        auto found = readRow({"SELECT REP.CODIGO_REPRESENTANTE  ", "    ,  REP.RAZAO_SOCIAL      ",
-                              "    ,  REP.ID_ENTIDADE       ", "    ,  E.ATIVA              ",
-                              "  FROM KORVA_FIN.REPRESENTANTE  REP ",
-                              "  ,    KORVA_VEN.ENTIDADE       E   ",
-                              " WHERE E.ID_ENTIDADE            = REP.ID_ENTIDADE ",
-                              "   AND REP.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE "},
-                             {{"CODIGO_REPRESENTANTE", double(code)}});
+        auto found =
+            readRow({"SELECT REP.CODIGO_REPRESENTANTE  ", "    ,  REP.RAZAO_SOCIAL      ",
+                     "    ,  REP.ID_ENTIDADE       ", "    ,  E.ATIVA              ",
+                     "  FROM KORVA_FIN.REPRESENTANTE  REP ", "  ,    KORVA_VEN.ENTIDADE       E   ",
+                     " WHERE E.ID_ENTIDADE            = REP.ID_ENTIDADE ",
+                     "   AND REP.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE "},
+                    {{"CODIGO_REPRESENTANTE", double(code)}});
         if (!found) {
             ui::showWarning(
                 QStringLiteral("ATENÇÃO! Agente não encontrado. Por favor verifique.!"));
@@ -583,12 +599,11 @@ private:
             store(e_, "DESCRICAO_SITUACAO_CLIENTE", QVariant());
             return;
         }
-        auto found = readRow({"select sequencial_situacao_cliente  ",
-                              "    ,  codigo_situacao              ",
-                              "    ,  descricao                    ",
-                              "  from korva_fin.situacao_cliente   ",
-                              " where codigo_situacao = :codigo_situacao "},
-                             {{"codigo_situacao", double(code)}});
+        auto found =
+            readRow({"select sequencial_situacao_cliente  ", "    ,  codigo_situacao              ",
+                     "    ,  descricao                    ", "  from korva_fin.situacao_cliente   ",
+                     " where codigo_situacao = :codigo_situacao "},
+                    {{"codigo_situacao", double(code)}});
         if (!found) {
             ui::showWarning(QStringLiteral(
                 "Situação Cliente não localizada, ou não cadastrada no Brevanta. !"));

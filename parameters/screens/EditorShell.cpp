@@ -39,9 +39,12 @@ int Plan::count(Phase phase) const {
 }
 
 std::vector<UnitFactory> editorUnits() {
-    return {&makeShellUnit,       &makeGeralUnit,
-            &makeAbateUnit,       &makeGrupoIcmsUnit,
-            &makeFaturamentoNaturezaUnit, &makeFaturamentoRessarcimentoUnit};
+    return {&makeShellUnit,
+            &makeGeralUnit,
+            &makeAbateUnit,
+            &makeGrupoIcmsUnit,
+            &makeFaturamentoNaturezaUnit,
+            &makeFaturamentoRessarcimentoUnit};
 }
 
 namespace {

@@ -60,16 +60,16 @@ private:
     // change of the row.
     static void refreshDescription(TF_ParametrosCompraGadoDetalhe& e) {
         db::Query* row = e.dataSource()->dataSet();
-        if (!row || (row->state() != db::DataSetState::Edit &&
-                     row->state() != db::DataSetState::Insert))
+        if (!row ||
+            (row->state() != db::DataSetState::Edit && row->state() != db::DataSetState::Insert))
             return;
         db::Field& code = row->fieldByName(QStringLiteral("CODIGO_GRUPO_ICMS"));
         db::Field& description = row->fieldByName(QStringLiteral("DESCRICAO_GRUPO_ICMS"));
         const QVariant name =
-            code.isNull() ? QVariant()
-                          : BuscaCampo(QStringLiteral("KORVA_VEN.GRUPO_ICMS"),
-                                       QStringLiteral("DESCRICAO"),
-                                       QStringLiteral("CODIGO_GRUPO_ICMS"), code.asFloat());
+            code.isNull()
+                ? QVariant()
+                : BuscaCampo(QStringLiteral("KORVA_VEN.GRUPO_ICMS"), QStringLiteral("DESCRICAO"),
+                             QStringLiteral("CODIGO_GRUPO_ICMS"), code.asFloat());
         if (name.toString() != description.asString())
             description.setValueAsRead(name);
     }

@@ -79,16 +79,15 @@ std::vector<LookupInstance> naturezaInstances() {
                          "DESC_NATUREZA_DENTRO_ESTADO", "tsNaturezaOperacaoEntrada",
                          "Dentro do Estado", kNaturezaN));
     t.push_back(natureza("NATUREZA_FORA_ESTADO", "DBEdit5", "SpeedButton5",
-                         "DESC_NATUREZA_FORA_ESTADO", "tsNaturezaOperacaoEntrada",
-                         "Fora do Estado",
+                         "DESC_NATUREZA_FORA_ESTADO", "tsNaturezaOperacaoEntrada", "Fora do Estado",
                          "Select codigo_natureza_operacao \"Código\", Nome \"Descrição\"   From "
                          "korva_mat.natureza_operacao "));
-    LookupInstance complemento = categoria(
-        "CATEGORIA_COMPLEMENTO", "DBEdit2", "SpeedButton20", "DESCRICAO_CATEGORIA_COMPL",
-        "tsComplemento", "Complemento",
-        "SELECT sequencial_categoria_entrada \"Código\", descricao \"Descrição\"    FROM "
-        "korva_mat.categoria_nota_entrada where nota_complemento = 1 and ativa = 1 ",
-        "NOTA_COMPLEMENTO = 1 and ATIVA = 1 ");
+    LookupInstance complemento =
+        categoria("CATEGORIA_COMPLEMENTO", "DBEdit2", "SpeedButton20", "DESCRICAO_CATEGORIA_COMPL",
+                  "tsComplemento", "Complemento",
+                  "SELECT sequencial_categoria_entrada \"Código\", descricao \"Descrição\"    FROM "
+                  "korva_mat.categoria_nota_entrada where nota_complemento = 1 and ativa = 1 ",
+                  "NOTA_COMPLEMENTO = 1 and ATIVA = 1 ");
     complemento.variants = EmptyClears | Checked;
     complemento.notFoundMessage = "Categoria informada não é uma categoria de complemento ou não "
                                   "esta cadastrada ou não está Ativa! ";
@@ -98,11 +97,11 @@ std::vector<LookupInstance> naturezaInstances() {
                          "DESC_NAT_DEV_DENTRO_ESTADO", "GroupBoxNaturezaDevolucao",
                          "Dentro do Estado", kNaturezaN));
     t.push_back(natureza("NATUREZA_DEV_FORA_ESTADO", "DBEdit32", "SpeedButton15",
-                         "DESC_NAT_DEV_FORA_ESTADO", "GroupBoxNaturezaDevolucao",
-                         "Fora do Estado", kNaturezaN));
+                         "DESC_NAT_DEV_FORA_ESTADO", "GroupBoxNaturezaDevolucao", "Fora do Estado",
+                         kNaturezaN));
     t.push_back(categoria("CATEGORIA_DEVOLUCAO_ENTRADA", "DBEdit29", "SpeedButton14",
-                          "DESCR_CATEGORIA_DEV_ENTRADA", "GroupBoxCategoriaDevolucao",
-                          "NF Entrada", devolucaoEntrada.c_str(), " ATIVA = 1 "));
+                          "DESCR_CATEGORIA_DEV_ENTRADA", "GroupBoxCategoriaDevolucao", "NF Entrada",
+                          devolucaoEntrada.c_str(), " ATIVA = 1 "));
     t.push_back({.column = "CATEGORIA_DEVOLUCAO_SAIDA",
                  .field = "DBEdit30",
                  .button = "SpeedButton10",

@@ -101,11 +101,11 @@ TEST_F(Faturamento, ControlsWithTheirCaptionsAndColumns) {
             ADD_FAILURE() << "not a data control";
         }
     }
-    for (const char* button : {"b_obj_custo", "B_ICMS", "b_cad_icms", "b_unidadeMedida",
-                               "SpeedButton21", "SpeedButton1", "SpeedButton7", "SpeedButton4",
-                               "SpeedButton6", "SpeedButton5", "SpeedButton20", "SpeedButton16",
-                               "SpeedButton15", "SpeedButton14", "SpeedButton10",
-                               "SpB_CategoriaNotaEntradaEstorno", "SpB_CategoriaNotaSaidaEstorno"})
+    for (const char* button :
+         {"b_obj_custo", "B_ICMS", "b_cad_icms", "b_unidadeMedida", "SpeedButton21", "SpeedButton1",
+          "SpeedButton7", "SpeedButton4", "SpeedButton6", "SpeedButton5", "SpeedButton20",
+          "SpeedButton16", "SpeedButton15", "SpeedButton14", "SpeedButton10",
+          "SpB_CategoriaNotaEntradaEstorno", "SpB_CategoriaNotaSaidaEstorno"})
         EXPECT_NE(e.findChild<fw::SpeedButton*>(button), nullptr) << button;
     // The list of further categories starts with edit and delete off.
     EXPECT_EQ(find<fw::SpeedButton>(e, "SpeedButton17")->toolTip(),
@@ -267,8 +267,8 @@ TEST_F(Faturamento, ReversalNoteCategories) {
         {"Edit_CategoriaNotaEntradaEstorno", "99",
          "Categoria Entrada não localizada, ou não cadastrada no Brevanta. !", nullptr},
         {"Edit_CategoriaNotaEntradaEstorno", "9", "Categoria Entrada não está ativa. !", nullptr},
-        {"Edit_CategoriaNotaEntradaEstorno", "1", "Categoria Entrada não é do Tipo NFe de Estorno !",
-         nullptr},
+        {"Edit_CategoriaNotaEntradaEstorno", "1",
+         "Categoria Entrada não é do Tipo NFe de Estorno !", nullptr},
         {"Edit_CategoriaNotaEntradaEstorno", "7", nullptr, "Estorno de NF-e de Entrada"},
         {"Edit_CategoriaNotaEntradaEstorno", "", nullptr, nullptr},
         {"Edt_CategoriaNotaSaidaEstorno", "6", "Categoria Saída não está ativa. !", nullptr},
@@ -285,8 +285,7 @@ TEST_F(Faturamento, ReversalNoteCategories) {
             const char* description =
                 entrada ? "CATEGORIA_ENTRADA_DESCRICAO" : "CATEGORIA_SAIDA_DESCRICAO";
             EXPECT_EQ(leaveRefused(e, c.field, c.code), c.message != nullptr);
-            EXPECT_EQ(messages.texts(),
-                      c.message ? QStringList{u8(c.message)} : QStringList{});
+            EXPECT_EQ(messages.texts(), c.message ? QStringList{u8(c.message)} : QStringList{});
             if (c.description) {
                 EXPECT_EQ(field(description).asString(), u8(c.description));
             } else if (!c.message || QByteArray(c.code) == "99") {
@@ -374,7 +373,8 @@ TEST_F(Faturamento, FurtherCategoriesRefuseWhatIsTakenOrUnknown) {
                 EXPECT_THROW(list->post(), Abort);
                 list->cancel();
             }
-            EXPECT_EQ(messages.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+            EXPECT_EQ(messages.texts(),
+                      c.message.isEmpty() ? QStringList{} : QStringList{c.message});
         }
         EXPECT_EQ(list->recordCount(), before + 1);
     });
@@ -382,4 +382,21 @@ TEST_F(Faturamento, FurtherCategoriesRefuseWhatIsTakenOrUnknown) {
                     "CODIGO_EMPRESA = 1 AND SEQUENCIAL_CATEGORIA_ENTRADA = 10"),
               1)
         << "written at once, also when the editor is left without saving";
+}
+
+TEST_F(Faturamento, IcmsGroupScreenRefreshesTheGroupNameWhenItCloses) {
+    create([&](TF_ParametrosCompraGadoDetalhe& e) {
+        leave(e, "DBEdit28", "10");
+        EXPECT_EQ(field("DESCRICAO_GRUPO_ICMS").asString(), u8("Compra de Gado em Pé"));
+        // The user renames the group in the ICMS screen and closes it.
+        runner.then([&](QWidget* screen) {
+            EXPECT_EQ(screen->objectName(), "F_Grupo_Icms");
+            exec("UPDATE KORVA_VEN.GRUPO_ICMS SET DESCRICAO = 'Gado em Pé - GO' WHERE "
+                 "CODIGO_GRUPO_ICMS = 10");
+            screen->close();
+        });
+        find<fw::SpeedButton>(e, "b_cad_icms")->click();
+        EXPECT_EQ(field("DESCRICAO_GRUPO_ICMS").asString(), u8("Gado em Pé - GO"));
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+    });
 }

@@ -72,10 +72,10 @@ TEST_F(Ressarcimento, ChoosingAModeFillsItsDefaultsOnlyWhereEmpty) {
             EXPECT_TRUE(find(e, "Edt_CodigoBanco")->isEnabled());
 
             chooseMode(e, 0);
-            for (const char* name : {"Edt_CodigoEmpresaLocal", "Spb_EspecieTitulo",
-                                     "Edt_PrefixoDocumento", "SpE_DiaVencimento",
-                                     "Ckb_VencimentoProximoMes", "Edt_CodigoBanco",
-                                     "Spb_ContaCorrente", "Edit_SituacaoCliente"})
+            for (const char* name :
+                 {"Edt_CodigoEmpresaLocal", "Spb_EspecieTitulo", "Edt_PrefixoDocumento",
+                  "SpE_DiaVencimento", "Ckb_VencimentoProximoMes", "Edt_CodigoBanco",
+                  "Spb_ContaCorrente", "Edit_SituacaoCliente"})
                 EXPECT_FALSE(find(e, name)->isEnabled()) << name;
             EXPECT_EQ(field("PREFIXO_DOCUMENTO").asString(), c.prefixAfter) << "values kept";
             EXPECT_EQ(field("CODIGO_BANCO").asInteger(), 1);
@@ -109,9 +109,9 @@ TEST_F(Ressarcimento, ChargeSpeciesDecidesTheBank) {
 TEST_F(Ressarcimento, BankIsLookedUpOnlyWhenItChanges) {
     const struct {
         const char* bank;
-        const char* name;       // the description after leaving
-        QVariant account;       // SEQUENCIAL_CONTA_CORRENTE after leaving
-        const char* number;     // NUMERO_CONTA_CORRENTE
+        const char* name;   // the description after leaving
+        QVariant account;   // SEQUENCIAL_CONTA_CORRENTE after leaving
+        const char* number; // NUMERO_CONTA_CORRENTE
     } cases[] = {
         {"1", "(as it was)", 1, "123456"}, // the same bank: no lookup at all
         {"237", "Banco Bradesco S.A.", 3, "345678"},
@@ -158,8 +158,7 @@ TEST_F(Ressarcimento, CodesWriteTheStoredKeysFromTheLookup) {
         {"Edit_SituacaoCliente", "2", "SEQUENCIAL_SITUACAO_CLIENTE_RE", 2, nullptr, false},
         {"Edit_SituacaoCliente", "9", "SEQUENCIAL_SITUACAO_CLIENTE_RE", 2,
          "Situação Cliente não localizada, ou não cadastrada no Brevanta. !", true},
-        {"Edit_SituacaoCliente", "0", "SEQUENCIAL_SITUACAO_CLIENTE_RE", QVariant(), nullptr,
-         false},
+        {"Edit_SituacaoCliente", "0", "SEQUENCIAL_SITUACAO_CLIENTE_RE", QVariant(), nullptr, false},
         {"Edt_CodigoEmpresaLocal", "99", "DESCRICAO_EMPRESA_LOCAL", QVariant(),
          "Empresa Local informada não cadastrada!", false},
         {"Edt_Moeda", "99", "DESCRICAO_MOEDA", QVariant(), "Moeda informada não cadastrada!",
