@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -399,4 +400,34 @@ TEST_F(Faturamento, IcmsGroupScreenRefreshesTheGroupNameWhenItCloses) {
         EXPECT_EQ(field("DESCRICAO_GRUPO_ICMS").asString(), u8("Gado em Pé - GO"));
         EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
     });
+}
+
+TEST_F(Faturamento, AddingAFurtherCategorySavesTheNewCompanyFirst) {
+    const QVariantMap model = companyValues(1);
+    create([&](TF_ParametrosCompraGadoDetalhe& e) {
+        fillLike(model);
+        field("CODIGO_EMPRESA").setValue(3);
+        find<fw::SpeedButton>(e, "SpeedButton17")->click();
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(parameterRows(), 5) << "the new company is stored";
+        EXPECT_EQ(row().state(), db::DataSetState::Edit);
+        db::Query* list = e.query("Q_Paramentros_Natureza_Operacao");
+        ASSERT_EQ(list->state(), db::DataSetState::Insert);
+        EXPECT_TRUE(find(e, "SpeedButton19")->isEnabled());
+
+        // F3 in the category cell searches it.
+        auto* grid = find<ui::DBGrid>(e, "cxGridNaturezaOperacaoDBTableView1");
+        grid->setCurrentIndex(grid->model()->index(list->recNo(), 0));
+        chooseInSearch(10);
+        QTest::keyClick(grid, Qt::Key_F3);
+        EXPECT_EQ(list->fieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").asInteger(), 10);
+        EXPECT_EQ(list->fieldByName("DESCRICAO_CATEGORIA").asString(),
+                  u8("Compra de Gado de Produtor Isento"));
+        list->fieldByName("NATUREZA_DENTRO_ESTADO").setValue(1.101);
+        list->fieldByName("NATUREZA_FORA_ESTADO").setValue(2.101);
+        list->post();
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KORVA_PEC.PARAMETROS_NATUREZA_OPERACAO WHERE "
+                    "CODIGO_EMPRESA = 3 AND SEQUENCIAL_CATEGORIA_ENTRADA = 10"),
+              1);
 }
