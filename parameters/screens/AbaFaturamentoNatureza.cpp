@@ -551,7 +551,7 @@ public:
             nomenclaturaPadrao(e, column(e, "ITEM_PADRAO_NFE_COMPLEMENTO").asString() == "1");
             validadeOC(e, true);
             // The return's purpose shows "Devolução" until another is chosen.
-            if (editing(e) && column(e, "FINALIDADE_EMISSAO_DEV_VALOR").isNull())
+            if (e.alteracao() && column(e, "FINALIDADE_EMISSAO_DEV_VALOR").isNull())
                 storeAsRead(e, "FINALIDADE_EMISSAO_DEV_VALOR", 4);
         });
         plan.add(Phase::AfterNovo, 2, [&e] {

@@ -235,7 +235,8 @@ public:
 
     // At the show: Nulls read as their meaning, then the mode decides.
     void show() {
-        if (editing(e_)) {
+        // A new row has its own defaults.
+        if (e_.alteracao()) {
             if (column(e_, "RESSARCIMENTO_AUTOMATICO").isNull())
                 storeAsRead(e_, "RESSARCIMENTO_AUTOMATICO", "N");
             if (column(e_, "DIAS_VENCIMENTO").isNull())
