@@ -5,6 +5,7 @@
 
 #include "framework/FieldExit.h"
 #include "module/DbRoutines.h"
+#include "platform/db/Value.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Messages.h"
@@ -430,4 +431,16 @@ TEST_F(Faturamento, AddingAFurtherCategorySavesTheNewCompanyFirst) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM KORVA_PEC.PARAMETROS_NATUREZA_OPERACAO WHERE "
                     "CODIGO_EMPRESA = 3 AND SEQUENCIAL_CATEGORIA_ENTRADA = 10"),
               1);
+}
+
+TEST_F(Faturamento, LettersInTheReversalCategoryAreRefusedByItsNumericColumn) {
+    alter(1, [&](TF_ParametrosCompraGadoDetalhe& e) {
+        auto* edit = find<ui::DBEdit>(e, "Edit_CategoriaNotaEntradaEstorno");
+        edit->setText("abc");
+        edit->link()->setModified(true);
+        EXPECT_THROW(fw::writePendingValue(edit), db::ValueError);
+        EXPECT_EQ(field("CATEGORIA_ENTRADA_NFE_ESTORNO").asInteger(), 7) << "kept";
+        EXPECT_EQ(field("CATEGORIA_ENTRADA_DESCRICAO").asString(),
+                  u8("Estorno de NF-e de Entrada"));
+    });
 }
