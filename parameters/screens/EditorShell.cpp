@@ -39,8 +39,14 @@ int Plan::count(Phase phase) const {
 }
 
 std::vector<UnitFactory> editorUnits() {
-    return {&makeShellUnit,     &makeGeralUnit,         &makeAbateUnit,
-            &makeGrupoIcmsUnit, &makeContribuicoesUnit, &makeTfsaUnit};
+    return {&makeShellUnit,
+            &makeGeralUnit,
+            &makeAbateUnit,
+            &makeGrupoIcmsUnit,
+            &makeContribuicoesUnit,
+            &makeTfsaUnit,
+            &makeFaturamentoNaturezaUnit,
+            &makeFaturamentoRessarcimentoUnit};
 }
 
 namespace {

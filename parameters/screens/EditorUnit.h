@@ -58,5 +58,9 @@ std::unique_ptr<Unit> makeGrupoIcmsUnit(); // "Faturamento": the ICMS group scre
 std::unique_ptr<Unit> makeContribuicoesUnit();
 // "Faturamento": "TFSA", "Despesas Acessórias (ICMS Origem)", "Bonificação", "Fechamento Frete".
 std::unique_ptr<Unit> makeTfsaUnit();
+// "Faturamento": the common panel, "Título a Pagar", "Natureza da Operação / Categoria" and
+// "NF-e de Estorno"; then "Ressarcimento" and "Animais Mortos".
+std::unique_ptr<Unit> makeFaturamentoNaturezaUnit();
+std::unique_ptr<Unit> makeFaturamentoRessarcimentoUnit();
 
 } // namespace parametros::editor

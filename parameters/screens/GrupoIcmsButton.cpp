@@ -1,8 +1,11 @@
 #include "framework/FormBase.h"
 #include "framework/SpeedButton.h"
 #include "icms/GrupoIcms.h"
+#include "module/DbRoutines.h"
 #include "parameters/screens/EditorUnit.h"
 #include "parameters/screens/ParametrosCompraGadoDetalhe.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QHBoxLayout>
@@ -42,12 +45,33 @@ public:
 
 private:
     // The focus goes to the group field (when the tab has it), then the group screen runs
-    // modally, owned by the editor, and goes when it closes. Nothing here is refreshed after.
+    // modally, owned by the editor, and goes when it closes. A group renamed there shows its
+    // new name here at once.
     static void abreGrupoIcms(TF_ParametrosCompraGadoDetalhe& e) {
         if (QWidget* field = e.control(QStringLiteral("DBEdit28")); field && field->isVisible())
             field->setFocus();
         auto screen = std::make_unique<TF_Grupo_Icms>(&e);
         ui::execModal(screen.get());
+        screen.reset();
+        refreshDescription(e);
+    }
+
+    // The description is only shown beside the code, never stored: reading it again is no
+    // change of the row.
+    static void refreshDescription(TF_ParametrosCompraGadoDetalhe& e) {
+        db::Query* row = e.dataSource()->dataSet();
+        if (!row ||
+            (row->state() != db::DataSetState::Edit && row->state() != db::DataSetState::Insert))
+            return;
+        db::Field& code = row->fieldByName(QStringLiteral("CODIGO_GRUPO_ICMS"));
+        db::Field& description = row->fieldByName(QStringLiteral("DESCRICAO_GRUPO_ICMS"));
+        const QVariant name =
+            code.isNull()
+                ? QVariant()
+                : BuscaCampo(QStringLiteral("KORVA_VEN.GRUPO_ICMS"), QStringLiteral("DESCRICAO"),
+                             QStringLiteral("CODIGO_GRUPO_ICMS"), code.asFloat());
+        if (name.toString() != description.asString())
+            description.setValueAsRead(name);
     }
 };
 

@@ -105,6 +105,8 @@ struct LookupInstance {
 // Every code field of the header and of the general, advance, entry-note, slaughter and
 // traceability tabs.
 const std::vector<LookupInstance>& lookupInstances();
+// Those of the billing panel and of the natures-of-operation pages.
+std::vector<LookupInstance> naturezaInstances();
 const LookupInstance* findInstance(const QString& fieldName);
 
 // What a lookup needs from the window it lives in.

@@ -321,6 +321,8 @@ std::vector<LookupInstance> buildInstances() {
     t.back().searchSql =
         " SELECT X.* FROM(  Select Codigo_Empenho \"Código\", Descricao \"Descrição\"   From "
         "korva_Ger.Empenho   Where Ativo = 1  AND tipo_empenho_financeiro = 1     )X ";
+    for (LookupInstance& i : naturezaInstances())
+        t.push_back(i);
     return t;
 }
 

@@ -20,6 +20,11 @@ void Field::setValue(const QVariant& v) {
     owner_->storeValue(*this, toKind(nullIfEmpty(v), kind_, name_, precision));
 }
 
+void Field::setValueAsRead(const QVariant& v) {
+    setValue(v);
+    owner_->acceptAsRead(*this);
+}
+
 bool Field::isNull() const {
     return db::isNull(value());
 }

@@ -30,6 +30,10 @@ public:
     // kind (throws ValueError when it does not fit), then runs the validate and change handlers.
     void setValue(const QVariant& v);
     void clear() { setValue(QVariant()); }
+    // Sets the value of a row being edited as if it had been read so: what a window writes only
+    // to normalise what it read (a Null shown as 0, a dependent column emptied) is no change
+    // of the user's and does not make the row count as altered.
+    void setValueAsRead(const QVariant& v);
 
     bool isNull() const;
     QString asString() const;

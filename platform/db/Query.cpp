@@ -442,6 +442,11 @@ void Query::storeValue(Field& f, const QVariant& v) {
         f.onChange(f);
 }
 
+void Query::acceptAsRead(Field& f) {
+    if (state_ == DataSetState::Edit)
+        editBuffer_.original[f.index()] = editBuffer_.values[f.index()];
+}
+
 // ---- cached updates ---------------------------------------------------------------------------
 
 bool Query::updatesPending() const {

@@ -116,6 +116,8 @@ public:
     QVariant currentValue(int column) const;
     QVariant originalValue(int column) const;
     void storeValue(Field& f, const QVariant& v);
+    // In edit mode, the field's current value becomes its value as read.
+    void acceptAsRead(Field& f);
 
 signals:
     void opened();

@@ -80,6 +80,9 @@ TEST_F(BrowseLifecycle, NewRowStartsWithItsDefaultsAndNothingElse) {
             defaulted.insert(QString::fromLatin1(d.column).toUpper());
             EXPECT_FALSE(field(d.column).isNull()) << d.column;
         }
+        // The billing panel's switches, off, show their amount and days as 0.
+        defaulted << "PERC_DESCONTO_ACERTO_PRECO"
+                  << "DIAS_VALIDADE_OC";
         for (const auto& f : row().fields()) {
             if (!defaulted.contains(f->fieldName().toUpper()) &&
                 parametros::findColumn(f->fieldName())) {
