@@ -1,6 +1,7 @@
 #include "framework/RecordEditor.h"
 
 #include "framework/FieldExit.h"
+#include "framework/LostSession.h"
 #include "framework/Permissions.h"
 #include "framework/SortStatements.h"
 #include "framework/SpeedButton.h"
@@ -340,8 +341,19 @@ void RecordEditor::leaveViewOnlyMode() {
 bool RecordEditor::FormClose() {
     if (!MainTable || NO_Update)
         return true;
-    if (style_.exitCheckOnClose && editing(MainTable))
-        ExecutaOnExit();
+    if (sessionLost(&MainTable->database()))
+        return closeOnLostSession();
+    if (style_.exitCheckOnClose && editing(MainTable)) {
+        try {
+            ExecutaOnExit();
+        } catch (...) {
+            // The field's check may be what found the session gone; then nothing it says
+            // matters any more, and the window must not stay open because of it.
+            if (!sessionLost(&MainTable->database()))
+                throw;
+            return closeOnLostSession();
+        }
+    }
     // A row being inserted is not in the cache until it is posted: what counts for it is
     // whether anything was filled in.
     const bool inCache =
@@ -360,6 +372,15 @@ bool RecordEditor::FormClose() {
     default:
         return false;
     }
+}
+
+bool RecordEditor::closeOnLostSession() {
+    // Nothing can be saved and nothing may be asked of the database: what was typed is lost,
+    // and the user hears it before the window goes.
+    if (RegistroAlterado(MainTable) || MainTable->updatesPending())
+        ui::messageBox(lostChangesMessage(), ui::MsgKind::Warning, ui::MsgButtons::Ok, this);
+    Cancela();
+    return true;
 }
 
 void RecordEditor::closeEvent(QCloseEvent* e) {

@@ -115,6 +115,9 @@ private:
                             const std::function<void()>& undo);
     // The close question; false when the window must stay open.
     bool FormClose();
+    // Closing once the server has ended the session: says that the changes are lost, drops
+    // them, and lets the window go.
+    bool closeOnLostSession();
     // A question in the active language when the style translates it, else in Portuguese.
     QString questionText(const char* id, const QString& portuguese) const;
 

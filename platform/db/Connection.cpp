@@ -231,6 +231,10 @@ void Connection::rollback() {
     runTransactionStatement("ROLLBACK");
 }
 
+bool Connection::lost() const {
+    return session_->lost();
+}
+
 // ---- open cursors -------------------------------------------------------------------------------
 
 void Connection::registerCursor(Cursor* c) {
