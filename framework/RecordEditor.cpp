@@ -30,6 +30,17 @@ bool editing(const db::Query* q) {
     return q && (q->state() == db::DataSetState::Edit || q->state() == db::DataSetState::Insert);
 }
 
+// A stored row is being altered: in edit mode, or posted into the cache and not yet applied
+// (a row inserted and not applied yet has no stored row).
+bool altering(db::Query& q) {
+    if (!q.isOpen() || q.recNo() < 0)
+        return false;
+    const db::UpdateStatus status = q.updateStatus();
+    if (status == db::UpdateStatus::Inserted || status == db::UpdateStatus::Deleted)
+        return false;
+    return q.state() == db::DataSetState::Edit || status == db::UpdateStatus::Modified;
+}
+
 bool canTakeFocus(const QWidget* w, const QWidget* window) {
     return w && w->isEnabled() && w->isVisibleTo(window) && w->focusPolicy() != Qt::NoFocus;
 }
@@ -195,6 +206,8 @@ void RecordEditor::Grava() {
     applyInTransaction(
         table, false,
         [&] {
+            if (StoredRow.isSet() && altering(table))
+                lockAndCompare(table, StoredRow);
             if (editing(&table))
                 table.post();
         },

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/FormBase.h"
+#include "framework/RowLock.h"
 
 #include <QList>
 #include <QPointer>
@@ -47,6 +48,9 @@ public:
     // Runs last inside the save's or the delete's transaction, before it commits; the flag
     // says which of the two it is. Does nothing unless a screen sets it.
     std::function<void(bool deleting)> OnCommit;
+    // The stored row of the one being altered, locked and compared first thing in the save's
+    // transaction (see RowLock.h). Not set: the save writes without looking.
+    RowLock StoredRow;
 
     SpeedButton* B_Novo = nullptr;
     SpeedButton* B_Grava = nullptr;

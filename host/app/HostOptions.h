@@ -19,6 +19,8 @@ struct HostOptions {
     QString printListingFile;
     bool dumpTree = false;
     bool vnc = false;
+    int vncPort = 5900;
+    QString vncPasswordFile; // empty: VNC viewers are asked no password
     bool verbose = false;
 };
 
