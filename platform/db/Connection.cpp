@@ -3,6 +3,7 @@
 
 #include "platform/db/EngineDriver.h"
 #include "platform/db/Errors.h"
+#include "platform/db/FaultInjection.h"
 #include "platform/db/dialect/DialectRules.h"
 
 #include <QUrl>
@@ -133,30 +134,85 @@ std::unique_ptr<Cursor> Connection::stream(const QString& hostSql, const ParamLo
 std::unique_ptr<Cursor> Connection::run(const Translation& translation, const ParamLookup& params) {
     beforeStatement();
     std::unique_ptr<Cursor> cursor(new Cursor(*this, true));
+    if (translation.block) {
+        runBlock(translation, params);
+        return cursor;
+    }
     // A text of comments only translates to nothing and runs nothing.
-    for (size_t i = 0; i < translation.statements.size(); ++i) {
-        const EngineStatement& st = translation.statements[i];
-        const bool last = i + 1 == translation.statements.size();
-        // Transaction control inside a block goes through the session's own commit and
-        // rollback, which keep the transaction state; outside a transaction every statement has
-        // committed already.
-        const QString word = st.text.trimmed().toUpper();
-        if (word == QLatin1String("COMMIT") || word == QLatin1String("ROLLBACK")) {
-            if (inTransaction_)
-                word == QLatin1String("COMMIT") ? commit() : rollback();
-            continue;
-        }
-        QVariantList values;
-        values.reserve(st.paramNames.size());
-        for (const QString& name : st.paramNames)
-            values.append(hostValue(params(name)));
-        ++statementCount_;
-        std::unique_ptr<ResultStream> result = session_->run(st.text, values, last);
+    for (const EngineStatement& st : translation.statements) {
+        std::unique_ptr<ResultStream> result = runStatement(st, params, true);
         cursor->rowsAffected_ = result->rowsAffected();
-        if (last && !result->columns().empty())
+        if (!result->columns().empty())
             cursor->attach(std::move(result));
     }
     return cursor;
+}
+
+std::unique_ptr<ResultStream> Connection::runStatement(const EngineStatement& st,
+                                                       const ParamLookup& params, bool wantRows) {
+    QVariantList values;
+    values.reserve(st.paramNames.size());
+    for (const QString& name : st.paramNames)
+        values.append(hostValue(params(name)));
+    countStatement(st.text);
+    return session_->run(st.text, values, wantRows);
+}
+
+namespace {
+
+bool isTransactionEnd(const EngineStatement& st, QString* word) {
+    *word = st.text.trimmed().toUpper();
+    return *word == QLatin1String("COMMIT") || *word == QLatin1String("ROLLBACK");
+}
+
+const char kBlockSavepoint[] = "SAVEPOINT korva_block";
+const char kBlockRelease[] = "RELEASE SAVEPOINT korva_block";
+const char kBlockUndo[] = "ROLLBACK TO SAVEPOINT korva_block";
+
+} // namespace
+
+// A block's statements are one unit. Outside a transaction it gets one of its own; inside the
+// caller's it gets a savepoint, so that its failure undoes the block and nothing of the caller's
+// work. A COMMIT or ROLLBACK written in the block ends the session's transaction as it says,
+// and the statements after it form a new unit.
+void Connection::runBlock(const Translation& translation, const ParamLookup& params) {
+    bool savepoint = inTransaction_;
+    if (savepoint)
+        runTransactionStatement(kBlockSavepoint);
+    else
+        begin();
+    try {
+        const size_t n = translation.statements.size();
+        for (size_t i = 0; i < n; ++i) {
+            const EngineStatement& st = translation.statements[i];
+            QString word;
+            if (!isTransactionEnd(st, &word)) {
+                runStatement(st, params, false);
+                continue;
+            }
+            savepoint = false; // it ends the caller's transaction too
+            word == QLatin1String("COMMIT") ? commit() : rollback();
+            if (i + 1 < n)
+                begin();
+        }
+        if (savepoint)
+            runTransactionStatement(kBlockRelease);
+        else if (inTransaction_)
+            commit();
+    } catch (const DatabaseError&) {
+        try {
+            if (savepoint) {
+                runTransactionStatement(kBlockUndo, true);
+                runTransactionStatement(kBlockRelease, true);
+            } else if (inTransaction_) {
+                rollback();
+            }
+        } catch (const DatabaseError&) {
+            // The engine may have ended the transaction itself; the first error is the one
+            // worth reporting.
+        }
+        throw;
+    }
 }
 
 // ---- the engine's own dialect -----------------------------------------------------------------
@@ -165,9 +221,9 @@ std::unique_ptr<Cursor> Connection::runNative(const QString& engineSql,
                                               const QVariantList& values) {
     beforeStatement();
     std::unique_ptr<Cursor> cursor(new Cursor(*this, false));
-    ++statementCount_;
-    std::unique_ptr<ResultStream> result =
-        session_->run(driver_.rules().nativePlaceholders(engineSql), nativeValues(values), true);
+    const QString sql = driver_.rules().nativePlaceholders(engineSql);
+    countStatement(sql);
+    std::unique_ptr<ResultStream> result = session_->run(sql, nativeValues(values), true);
     cursor->rowsAffected_ = result->rowsAffected();
     if (!result->columns().empty())
         cursor->attach(std::move(result));
@@ -180,7 +236,7 @@ void Connection::execNative(const QString& engineSql, const QVariantList& values
         return;
     }
     beforeStatement();
-    ++statementCount_;
+    countStatement(engineSql);
     session_->runScript(engineSql);
 }
 
@@ -197,16 +253,31 @@ void Connection::execNativeForEach(const QString& engineSql,
     values.reserve(rows.size());
     for (const QVariantList& row : rows)
         values.push_back(nativeValues(row));
+    const QString sql = driver_.rules().nativePlaceholders(engineSql);
+    if (fault_) { // each row is a statement a test may fail
+        for (const QVariantList& row : values) {
+            countStatement(sql);
+            session_->run(sql, row, false);
+        }
+        return;
+    }
     statementCount_ += rows.size();
-    session_->runForEach(driver_.rules().nativePlaceholders(engineSql), values);
+    session_->runForEach(sql, values);
 }
 
 // ---- transactions -------------------------------------------------------------------------------
 
-void Connection::runTransactionStatement(const char* statement) {
-    beforeStatement();
+void Connection::countStatement(const QString& engineSql, bool undoing) {
     ++statementCount_;
-    session_->runScript(QLatin1String(statement));
+    if (fault_ && !undoing)
+        fault_->beforeStatement(engineSql);
+}
+
+void Connection::runTransactionStatement(const char* statement, bool undoing) {
+    beforeStatement();
+    const QString sql = QLatin1String(statement);
+    countStatement(sql, undoing);
+    session_->runScript(sql);
 }
 
 void Connection::begin() {
@@ -228,7 +299,7 @@ void Connection::rollback() {
         throw DatabaseError(QStringLiteral("No transaction is active"));
     // The transaction is over whatever the engine answers (a lost connection ends it too).
     inTransaction_ = false;
-    runTransactionStatement("ROLLBACK");
+    runTransactionStatement("ROLLBACK", true);
 }
 
 bool Connection::lost() const {

@@ -14,6 +14,7 @@
 namespace db {
 
 class EngineDriver;
+class FaultInjection;
 class Session;
 
 // One open session on an engine: the "database handle" a host hands to the module. Host and
@@ -45,6 +46,8 @@ public:
     // ---- statements in the host dialect
     // Runs one statement (translated for the engine) with named parameters (keys without the
     // colon, matched without regard to case). An empty text value is bound as Null.
+    // A block (BEGIN ... END;) is one unit: it runs inside a transaction of its own, or inside
+    // a savepoint when one is already open, so a failure leaves none of its statements applied.
     // Throws DatabaseError.
     void exec(const QString& hostSql, const QVariantMap& params = {});
     // Runs a query and returns all its rows; each row's values in column order.
@@ -87,11 +90,18 @@ public:
 
 private:
     friend class Cursor;
+    friend class FaultInjection;
     Connection(const EngineDriver& driver, HostProfile profile, const QString& description);
 
     std::unique_ptr<Cursor> run(const Translation& translation, const ParamLookup& params);
+    void runBlock(const Translation& translation, const ParamLookup& params);
+    std::unique_ptr<ResultStream> runStatement(const EngineStatement& st, const ParamLookup& params,
+                                               bool wantRows);
+    // Every statement sent to the engine is counted here first (and may be failed by a test's
+    // FaultInjection; undoing statements are never failed).
+    void countStatement(const QString& engineSql, bool undoing = false);
     std::unique_ptr<Cursor> runNative(const QString& engineSql, const QVariantList& values);
-    void runTransactionStatement(const char* statement);
+    void runTransactionStatement(const char* statement, bool undoing = false);
     // Open cursors register here, so that a statement about to run first reads the pending
     // rows of the others.
     void registerCursor(Cursor* c);
@@ -107,6 +117,7 @@ private:
     quint64 statementCount_ = 0;
     QVariantMap sessionState_;
     std::vector<Cursor*> cursors_;
+    FaultInjection* fault_ = nullptr;
 };
 
 } // namespace db

@@ -29,6 +29,8 @@ struct EngineStatement {
 // should run it as its own commit or rollback, so that its transaction state stays right.
 struct Translation {
     std::vector<EngineStatement> statements;
+    // The text was a block: its statements are one unit, all applied or none.
+    bool block = false;
 };
 
 // Translates a statement written in the host dialect for an engine, the host's objects being

@@ -144,6 +144,7 @@ Translation Translator::run() {
     if (isWord(0, "DECLARE"))
         fail(QStringLiteral("PL/SQL blocks with declarations are not supported"));
     if (isWord(0, "BEGIN")) {
+        result_.block = true;
         translateBlock(0, last);
         return result_;
     }
