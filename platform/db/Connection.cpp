@@ -104,6 +104,10 @@ Engine Connection::engine() const {
     return driver_.id();
 }
 
+bool Connection::lost() const {
+    return session_->lost();
+}
+
 void* Connection::nativeHandle() const {
     return session_->nativeHandle();
 }
@@ -300,10 +304,6 @@ void Connection::rollback() {
     // The transaction is over whatever the engine answers (a lost connection ends it too).
     inTransaction_ = false;
     runTransactionStatement("ROLLBACK", true);
-}
-
-bool Connection::lost() const {
-    return session_->lost();
 }
 
 // ---- open cursors -------------------------------------------------------------------------------
