@@ -216,12 +216,17 @@ void RecordEditor::Grava() {
             // goes back into edit mode with its values from the cache.
             if (table.isOpen() && !editing(&table) && table.recNo() >= 0)
                 table.edit();
+        },
+        [&] {
+            if (StoredRow.isSet() && table.isOpen() && table.recNo() >= 0)
+                rememberWritten(table, StoredRow);
         });
 }
 
 void RecordEditor::applyInTransaction(db::Query& table, bool deleting,
                                       const std::function<void()>& change,
-                                      const std::function<void()>& undo) {
+                                      const std::function<void()>& undo,
+                                      const std::function<void()>& beforeCommit) {
     db::Database& database = table.database();
     if (!database.inTransaction())
         database.startTransaction();
@@ -229,6 +234,8 @@ void RecordEditor::applyInTransaction(db::Query& table, bool deleting,
         change();
         table.applyUpdates();
         OnCommit(deleting);
+        if (beforeCommit)
+            beforeCommit();
         // Committed also when the transaction was already open before.
         if (database.inTransaction())
             database.commit();

@@ -114,9 +114,10 @@ private:
     void restoreShowHandler();
     // Runs `change` and applies the query's cache inside a transaction (started unless one is
     // open, committed either way); on failure rolls back and runs `undo` before passing the
-    // failure on.
+    // failure on. `beforeCommit` runs last inside the transaction.
     void applyInTransaction(db::Query& table, bool deleting, const std::function<void()>& change,
-                            const std::function<void()>& undo);
+                            const std::function<void()>& undo,
+                            const std::function<void()>& beforeCommit = {});
     // The close question; false when the window must stay open.
     bool FormClose();
     // Closing once the server has ended the session: says that the changes are lost, drops

@@ -29,5 +29,9 @@ QString deletedByAnotherUserMessage();
 // Locks the stored row of the edited query's current row (being altered) and compares it with
 // the values read. When they differ, or the row is gone, says so and throws Abort.
 void lockAndCompare(db::Query& edited, const RowLock& lock);
+// Inside the save's transaction, once the row is written: notes the form in which the engine
+// stored what was written, so that the next save of the same row, before anything read it
+// again, takes it for this save's work and not another user's.
+void rememberWritten(db::Query& edited, const RowLock& lock);
 
 } // namespace fw

@@ -390,6 +390,41 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// The engine stores what a save wrote in another form (here in capitals) and the list is not
+// read again: the next save of the same row takes that for its own work, not another user's.
+TEST_F(Editors, OwnEarlierSaveInTheEnginesFormIsNoOtherUsersChange) {
+    browse->UPD_MainTable->modifySql = {
+        QStringLiteral("UPDATE demo_item SET descricao = UPPER(:descricao), obs = :obs "
+                       "WHERE codigo = :OLD_codigo")};
+    DemoEditor5 ed(table);
+    ed.StoredRow = {{QStringLiteral("SELECT codigo, descricao, obs FROM demo_item"),
+                     QStringLiteral(" WHERE codigo = :OLD_codigo FOR UPDATE")}};
+    const QString texts[] = {QStringLiteral("Boi magro"), QStringLiteral("Boi gordo")};
+    for (const QString& text : texts) {
+        runner.then([&](QWidget* w) {
+            type(w, ed.c.DBEdit2, text);
+            ed.B_Grava->click();
+            EXPECT_FALSE(w->isVisible());
+        });
+        ed.AlteraRegistro(table);
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(descricaoOf(1), text.toUpper());
+    }
+    // Another user's change is still seen.
+    otherSession()->exec(QStringLiteral("UPDATE demo_item SET descricao = 'BOI' WHERE codigo = 1"));
+    runner.then([&](QWidget* w) {
+        type(w, ed.c.DBEdit2, QStringLiteral("Vaca"));
+        ed.B_Grava->click();
+        EXPECT_TRUE(w->isVisible());
+        messages.answer({ui::mrNo});
+        w->close();
+    });
+    ed.AlteraRegistro(table);
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.shown[0].text, fw::changedByAnotherUserMessage());
+    EXPECT_EQ(descricaoOf(1), QStringLiteral("BOI"));
+}
+
 TEST_F(Editors, NewButtonSavesAndStartsAnotherRow) {
     DemoEditor2 ed(table);
     runner.then([&](QWidget* w) {
