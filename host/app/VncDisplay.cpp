@@ -106,8 +106,8 @@ std::unique_ptr<VncDisplay> VncDisplay::start(const Options& o, QString& error) 
         return nullptr;
     }
     if (listensOnLoopback(o.port)) {
-        error = QStringLiteral("port %1 is already in use: choose another with --vnc-port")
-                    .arg(o.port);
+        error =
+            QStringLiteral("port %1 is already in use: choose another with --vnc-port").arg(o.port);
         return nullptr;
     }
     std::unique_ptr<VncDisplay> d(new VncDisplay);
@@ -131,9 +131,9 @@ std::unique_ptr<VncDisplay> VncDisplay::start(const Options& o, QString& error) 
     }
     d->display_ = QLatin1Char(':') + number;
 
-    std::vector<QByteArray> vnc = {"x11vnc", "-display", d->display_.toLatin1(), "-localhost",
-                                   "-rfbport", QByteArray::number(o.port), "-forever", "-shared",
-                                   "-nocmds"};
+    std::vector<QByteArray> vnc = {"x11vnc",     "-display", d->display_.toLatin1(),
+                                   "-localhost", "-rfbport", QByteArray::number(o.port),
+                                   "-forever",   "-shared",  "-nocmds"};
     if (o.passwordFile.isEmpty()) {
         vnc.push_back("-nopw");
     } else {

@@ -76,9 +76,9 @@ TEST_F(ReliabilityE2e, EditorClosesAfterTheServerEndedTheSession) {
         openEditorOnCompany1(*host);
         host->setFocus(kEditor + "/DBEdit13");
         host->type(kEditor + "/DBEdit13", "5");
-        database->exec(QStringLiteral(
-            "SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
-            "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+        database->exec(
+            QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
+                           "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
         if (c.saveFirst) {
             host->click(kEditor + "/B_Grava");
             ASSERT_TRUE(host->waitForWindow("F_Erro"));

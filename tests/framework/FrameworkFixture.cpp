@@ -36,7 +36,8 @@ void FrameworkDb::setFlags(const QVariant& noInsert, const QVariant& noUpdate,
 }
 
 void FrameworkDb::endSessionOnServer() {
-    const QVariant pid = conn->selectNative(QStringLiteral("SELECT pg_backend_pid()")).value(0).value(0);
+    const QVariant pid =
+        conn->selectNative(QStringLiteral("SELECT pg_backend_pid()")).value(0).value(0);
     // The second argument waits until the session is really gone.
     otherSession()->selectNative(QStringLiteral("SELECT pg_terminate_backend(?, 5000)"), {pid});
 }

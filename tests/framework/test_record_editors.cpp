@@ -312,21 +312,25 @@ TEST_P(LostSession, EditorClosesWithoutTheDatabase) {
     EXPECT_EQ(field("DESCRICAO"), QStringLiteral("Boi gordo"));
     // The save's failure (when there was one), then the one warning of the close.
     ASSERT_FALSE(messages.shown.isEmpty());
-    EXPECT_EQ(messages.shown.size(), k.saveFirst ? 2 : 1) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(messages.shown.size(), k.saveFirst ? 2 : 1)
+        << messages.texts().join('|').toStdString();
     EXPECT_EQ(messages.shown.last().text, fw::lostChangesMessage());
     EXPECT_EQ(messages.shown.last().kind, ui::MsgKind::Warning);
     EXPECT_LE(checks, 2);
     // Nothing reached the database.
-    EXPECT_EQ(otherSession()->scalar(QStringLiteral("SELECT descricao FROM demo_item WHERE codigo = 1")),
-              QStringLiteral("Boi gordo"));
+    EXPECT_EQ(
+        otherSession()->scalar(QStringLiteral("SELECT descricao FROM demo_item WHERE codigo = 1")),
+        QStringLiteral("Boi gordo"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Editors, LostSession,
-    ::testing::Values(LostCase{"EscAtOnce", false, true}, LostCase{"SairAtOnce", false, false},
-                      LostCase{"EscAfterAFailedSave", true, true},
-                      LostCase{"SairAfterAFailedSave", true, false}),
-    [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Editors, LostSession,
+                         ::testing::Values(LostCase{"EscAtOnce", false, true},
+                                           LostCase{"SairAtOnce", false, false},
+                                           LostCase{"EscAfterAFailedSave", true, true},
+                                           LostCase{"SairAfterAFailedSave", true, false}),
+                         [](const ::testing::TestParamInfo<LostCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Two workstations: while this editor has row 1 open, another session commits a change. The
 // save locks the stored row and compares it with what the editor read: a change to the row (or
@@ -376,16 +380,18 @@ TEST_P(TwoWorkstations, SaveSeesWhatAnotherUserCommitted) {
 INSTANTIATE_TEST_SUITE_P(
     Editors, TwoWorkstations,
     ::testing::Values(
-        OtherUserCase{"ChangedTheRow", "UPDATE demo_item SET descricao = 'Boi de outro' WHERE codigo = 1",
+        OtherUserCase{"ChangedTheRow",
+                      "UPDATE demo_item SET descricao = 'Boi de outro' WHERE codigo = 1",
                       fw::changedByAnotherUserMessage()},
-        OtherUserCase{"ChangedAnotherColumn", "UPDATE demo_item SET obs = 'pesado' WHERE codigo = 1",
+        OtherUserCase{"ChangedAnotherColumn",
+                      "UPDATE demo_item SET obs = 'pesado' WHERE codigo = 1",
                       fw::changedByAnotherUserMessage()},
         OtherUserCase{"DeletedTheRow", "DELETE FROM demo_item WHERE codigo = 1",
                       fw::deletedByAnotherUserMessage()},
-        OtherUserCase{"ChangedAnotherRow", "UPDATE demo_item SET descricao = 'Vaca velha' WHERE codigo = 2",
-                      QString()},
-        OtherUserCase{"WroteTheSameValues", "UPDATE demo_item SET descricao = 'Boi gordo' WHERE codigo = 1",
-                      QString()}),
+        OtherUserCase{"ChangedAnotherRow",
+                      "UPDATE demo_item SET descricao = 'Vaca velha' WHERE codigo = 2", QString()},
+        OtherUserCase{"WroteTheSameValues",
+                      "UPDATE demo_item SET descricao = 'Boi gordo' WHERE codigo = 1", QString()}),
     [](const ::testing::TestParamInfo<OtherUserCase>& info) {
         return std::string(info.param.name);
     });

@@ -38,11 +38,12 @@ TEST_F(IcmsSaveFaults, GroupSaveIsAllOrNothing) {
     locateGroup(20);
     withGroupEditor(false, [&](TF_Grupo_Icms_Detalhe& g) {
         ASSERT_TRUE(type(g.DBEdit2, "Grupo alterado"));
-        figures = testdb::sweepFaults(*conn, [&] { g.B_Grava->click(); },
-                                      [&](quint64 k) {
-                                          expectNothingWritten(k, before, g);
-                                          EXPECT_EQ(g.DBEdit2->text(), "Grupo alterado");
-                                      });
+        figures = testdb::sweepFaults(
+            *conn, [&] { g.B_Grava->click(); },
+            [&](quint64 k) {
+                expectNothingWritten(k, before, g);
+                EXPECT_EQ(g.DBEdit2->text(), "Grupo alterado");
+            });
         EXPECT_FALSE(g.isVisible());
     });
     print("ICMS group save", figures);
@@ -58,11 +59,12 @@ TEST_F(IcmsSaveFaults, ItemSaveIsAllOrNothing) {
     testdb::SweepFigures figures;
     withItem(20, 4, [&](TF_Grupo_Icms_Item& e) {
         ASSERT_TRUE(type(e.DBEdit5, "11,5"));
-        figures = testdb::sweepFaults(*conn, [&] { e.B_Grava->click(); },
-                                      [&](quint64 k) {
-                                          expectNothingWritten(k, before, e);
-                                          EXPECT_EQ(e.DBEdit5->text(), "11,5");
-                                      });
+        figures = testdb::sweepFaults(
+            *conn, [&] { e.B_Grava->click(); },
+            [&](quint64 k) {
+                expectNothingWritten(k, before, e);
+                EXPECT_EQ(e.DBEdit5->text(), "11,5");
+            });
         EXPECT_FALSE(e.isVisible());
     });
     print("ICMS item save", figures);
@@ -85,11 +87,12 @@ TEST_F(IcmsSaveFaults, NewItemSaveIsAllOrNothing) {
             type(e.DBEdit1, "1");
             type(e.DBEdit3, "000");
             type(e.DBEdit5, "7");
-            figures = testdb::sweepFaults(*conn, [&] { e.B_Grava->click(); },
-                                          [&](quint64 k) {
-                                              expectNothingWritten(k, before, e);
-                                              EXPECT_EQ(e.DBEdit4->text(), "MS");
-                                          });
+            figures = testdb::sweepFaults(
+                *conn, [&] { e.B_Grava->click(); },
+                [&](quint64 k) {
+                    expectNothingWritten(k, before, e);
+                    EXPECT_EQ(e.DBEdit4->text(), "MS");
+                });
             EXPECT_FALSE(e.isVisible());
         });
         g.b_adiciona->click();

@@ -39,8 +39,7 @@ struct SweepFigures {
 // given, runs before each run with no fault armed.
 inline SweepFigures sweepFaults(db::Connection& c, const std::function<void()>& save,
                                 const std::function<void(quint64)>& afterFault,
-                                const std::function<void()>& prepare = {},
-                                quint64 limit = 400) {
+                                const std::function<void()>& prepare = {}, quint64 limit = 400) {
     SweepFigures figures;
     for (quint64 k = 1; k <= limit; ++k) {
         if (prepare)
