@@ -111,12 +111,16 @@ TEST_F(ReliabilityE2e, EditorClosesAfterTheServerEndedTheSession) {
 // Another user saves company 1 while this editor has it open: this save is refused with one
 // warning, the editor keeps what the user typed, and the other user's change stays.
 TEST_F(ReliabilityE2e, SecondWorkstationCannotOverwriteTheFirstOnesSave) {
+    const QVariant especie = stored("ESPECIE_TRANSFERENCIA");
+    const int dias = stored("DIAS_LIMITE_ABATE").toInt();
     auto host = start();
     openEditorOnCompany1(*host);
     host->setFocus(kEditor + "/DBEdit13");
+    host->key(kEditor + "/DBEdit13", "Ctrl+A");
     host->type(kEditor + "/DBEdit13", "5");
-    database->exec(QStringLiteral("UPDATE KORVA_PEC.PARAMETROS SET ESPECIE_TRANSFERENCIA = 2 "
-                                  "WHERE CODIGO_EMPRESA = 1"));
+    database->exec(QStringLiteral("UPDATE KORVA_PEC.PARAMETROS SET DIAS_LIMITE_ABATE = :d "
+                                  "WHERE CODIGO_EMPRESA = 1"),
+                   {{"d", dias + 1}});
     host->click(kEditor + "/B_Grava");
     const auto box = host->message();
     ASSERT_TRUE(box) << host->windowNames().join(',').toStdString();
@@ -125,13 +129,13 @@ TEST_F(ReliabilityE2e, SecondWorkstationCannotOverwriteTheFirstOnesSave) {
     host->answer("OK");
     EXPECT_TRUE(host->windowNames().contains(kEditor));
     EXPECT_EQ(host->control(kEditor + "/DBEdit13").text, "5");
-    EXPECT_EQ(stored("ESPECIE_TRANSFERENCIA").toInt(), 2);
     host->click(kEditor + "/B_Sair");
     if (host->message())
         host->answer("Não");
     EXPECT_TRUE(host->waitForWindowGone(kEditor));
     finish(*host);
-    EXPECT_EQ(stored("ESPECIE_TRANSFERENCIA").toInt(), 2);
+    EXPECT_EQ(stored("ESPECIE_TRANSFERENCIA"), especie);
+    EXPECT_EQ(stored("DIAS_LIMITE_ABATE").toInt(), dias + 1);
 }
 
 // ---- VNC on loopback ----------------------------------------------------------------------------
