@@ -299,10 +299,13 @@ TEST_P(LostSession, EditorClosesWithoutTheDatabase) {
             EXPECT_EQ(table->state(), db::DataSetState::Edit);
             EXPECT_EQ(ed.c.DBEdit2->text(), QStringLiteral("Boi magro"));
         }
-        if (k.escape)
+        if (k.escape) {
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
             QTest::keyClick(ed.c.DBEdit2, Qt::Key_Escape);
-        else
+        } else {
             ed.B_Sair->click();
+        }
         EXPECT_FALSE(w->isVisible());
     });
     ed.AlteraRegistro(table);
