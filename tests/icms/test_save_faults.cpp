@@ -4,9 +4,11 @@
 // another user saved meanwhile.
 #include "framework/RowLock.h"
 #include "framework/SpeedButton.h"
+#include "platform/ui/DataControls.h"
 #include "tests/icms/IcmsFixture.h"
 #include "tests/support/FaultSweep.h"
 
+#include <QPushButton>
 #include <cstdio>
 
 namespace {
@@ -63,7 +65,7 @@ TEST_F(IcmsSaveFaults, ItemSaveIsAllOrNothing) {
             *conn, [&] { e.B_Grava->click(); },
             [&](quint64 k) {
                 expectNothingWritten(k, before, e);
-                EXPECT_EQ(e.DBEdit5->text(), "11,5");
+                EXPECT_EQ(e.DBEdit5->text(), "11,50");
             });
         EXPECT_FALSE(e.isVisible());
     });
@@ -112,7 +114,7 @@ TEST_F(IcmsSaveFaults, ItemSaveRefusesToOverwriteAnotherUsersChange) {
         e.B_Grava->click();
         EXPECT_EQ(messages.texts(), QStringList{fw::changedByAnotherUserMessage()});
         EXPECT_TRUE(e.isVisible());
-        EXPECT_EQ(e.DBEdit5->text(), "11,5");
+        EXPECT_EQ(e.DBEdit5->text(), "11,50");
         EXPECT_FALSE(conn->inTransaction());
         messages.answer({ui::mrNo});
         e.B_Sair->click();
