@@ -157,7 +157,7 @@ QStringList listeningAddresses(int port) {
     QStringList found;
     const QString portHex = QStringLiteral("%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
     for (const char* path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        QFile f(QLatin1String(path));
+        QFile f{QString::fromLatin1(path)};
         if (!f.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray& line : f.readAll().split('\n')) {
