@@ -397,7 +397,8 @@ bool RecordEditor::FormClose() {
 bool RecordEditor::closeOnLostSession() {
     // Nothing can be saved and nothing may be asked of the database: what was typed is lost,
     // and the user hears it before the window goes.
-    if (RegistroAlterado(MainTable) || MainTable->updatesPending())
+    if (RegistroAlterado(MainTable) || MainTable->updatesPending() ||
+        hasPendingValue(focusWidget()))
         ui::messageBox(lostChangesMessage(), ui::MsgKind::Warning, ui::MsgButtons::Ok, this);
     Cancela();
     return true;

@@ -43,6 +43,14 @@ protected:
         host.click(kBrowse + "/B_Altera");
         ASSERT_TRUE(host.waitForWindow(kEditor));
     }
+    // Types a Funrural note (one of the few texts an existing company's editor lets change).
+    void typeNote(e2e::Host& host, const QString& text) {
+        for (const char* page :
+             {"TabSheet1", "tsFunrural", "tsDadosAdicionaisDanfe", "tsFolhaPagamento"})
+            host.selectPage(kEditor + "/" + page);
+        host.setFocus(kEditor + "/mmDadosFolha");
+        host.type(kEditor + "/mmDadosFolha", text);
+    }
     void finish(e2e::Host& host) {
         host.click(kBrowse + "/B_Sair");
         EXPECT_EQ(host.waitForExit(), 0) << host.log().toStdString();
@@ -58,9 +66,9 @@ protected:
 
 // ---- a session the server ends ------------------------------------------------------------------
 
-// The server ends korva-host's session while the editor is open with a code typed into a field
-// whose exit looks it up. Whether the user first tries to save or not, Esc or Sair close the
-// editor after one warning, and nothing is written.
+// The server ends korva-host's session while the editor is open with a note typed and the focus
+// in a code field whose exit looks it up. Whether the user first tries to save or not, Esc or
+// Sair close the editor after one warning, and nothing is written.
 TEST_F(ReliabilityE2e, EditorClosesAfterTheServerEndedTheSession) {
     if (testdb::engine() != db::Engine::PostgreSQL)
         GTEST_SKIP() << "a database file has no session a server could end";
@@ -71,11 +79,12 @@ TEST_F(ReliabilityE2e, EditorClosesAfterTheServerEndedTheSession) {
     } cases[] = {{"EscAtOnce", false, "Escape"}, {"SaveThenSair", true, "B_Sair"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QVariant before = stored("ESPECIE_TRANSFERENCIA");
+        const QVariant before = stored("OBSERVACAO_FUNRURAL_FOLHA");
         auto host = start();
         openEditorOnCompany1(*host);
+        typeNote(*host, "Nota perdida");
+        host->selectPage(kEditor + "/TabSheet2");
         host->setFocus(kEditor + "/DBEdit13");
-        host->type(kEditor + "/DBEdit13", "5");
         database->exec(
             QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
                            "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
@@ -87,7 +96,7 @@ TEST_F(ReliabilityE2e, EditorClosesAfterTheServerEndedTheSession) {
                       "Feche a rotina e conecte-se novamente.");
             host->click("F_Erro/SpeedButton1");
             ASSERT_TRUE(host->waitForWindowGone("F_Erro"));
-            EXPECT_EQ(host->control(kEditor + "/DBEdit13").text, "5");
+            EXPECT_TRUE(host->control(kEditor + "/mmDadosFolha").text.endsWith("Nota perdida"));
         }
         if (QLatin1String(c.close) == "Escape")
             host->key(kEditor + "/DBEdit13", "Escape");
@@ -102,7 +111,7 @@ TEST_F(ReliabilityE2e, EditorClosesAfterTheServerEndedTheSession) {
         EXPECT_FALSE(host->message());
         EXPECT_FALSE(host->windowNames().contains("F_Erro"));
         finish(*host);
-        EXPECT_EQ(stored("ESPECIE_TRANSFERENCIA"), before);
+        EXPECT_EQ(stored("OBSERVACAO_FUNRURAL_FOLHA"), before);
     }
 }
 
@@ -111,13 +120,11 @@ TEST_F(ReliabilityE2e, EditorClosesAfterTheServerEndedTheSession) {
 // Another user saves company 1 while this editor has it open: this save is refused with one
 // warning, the editor keeps what the user typed, and the other user's change stays.
 TEST_F(ReliabilityE2e, SecondWorkstationCannotOverwriteTheFirstOnesSave) {
-    const QVariant especie = stored("ESPECIE_TRANSFERENCIA");
+    const QVariant note = stored("OBSERVACAO_FUNRURAL_FOLHA");
     const int dias = stored("DIAS_LIMITE_ABATE").toInt();
     auto host = start();
     openEditorOnCompany1(*host);
-    host->setFocus(kEditor + "/DBEdit13");
-    host->key(kEditor + "/DBEdit13", "Ctrl+A");
-    host->type(kEditor + "/DBEdit13", "5");
+    typeNote(*host, "Nota da segunda estação");
     database->exec(QStringLiteral("UPDATE KORVA_PEC.PARAMETROS SET DIAS_LIMITE_ABATE = :d "
                                   "WHERE CODIGO_EMPRESA = 1"),
                    {{"d", dias + 1}});
@@ -128,13 +135,13 @@ TEST_F(ReliabilityE2e, SecondWorkstationCannotOverwriteTheFirstOnesSave) {
         << box->text.toStdString();
     host->answer("OK");
     EXPECT_TRUE(host->windowNames().contains(kEditor));
-    EXPECT_EQ(host->control(kEditor + "/DBEdit13").text, "5");
+    EXPECT_TRUE(host->control(kEditor + "/mmDadosFolha").text.endsWith("Nota da segunda estação"));
     host->click(kEditor + "/B_Sair");
     if (host->message())
         host->answer("Não");
     EXPECT_TRUE(host->waitForWindowGone(kEditor));
     finish(*host);
-    EXPECT_EQ(stored("ESPECIE_TRANSFERENCIA"), especie);
+    EXPECT_EQ(stored("OBSERVACAO_FUNRURAL_FOLHA"), note);
     EXPECT_EQ(stored("DIAS_LIMITE_ABATE").toInt(), dias + 1);
 }
 
