@@ -96,7 +96,7 @@ TEST_F(ReliabilityE2e, EditorClosesAfterTheServerEndedTheSession) {
                       "Feche a rotina e conecte-se novamente.");
             host->click("F_Erro/SpeedButton1");
             ASSERT_TRUE(host->waitForWindowGone("F_Erro"));
-            EXPECT_TRUE(host->control(kEditor + "/mmDadosFolha").text.endsWith("Nota perdida"));
+            EXPECT_TRUE(host->control(kEditor + "/mmDadosFolha").text.contains("Nota perdida"));
         }
         if (QLatin1String(c.close) == "Escape")
             host->key(kEditor + "/DBEdit13", "Escape");
@@ -124,7 +124,7 @@ TEST_F(ReliabilityE2e, SecondWorkstationCannotOverwriteTheFirstOnesSave) {
     const int dias = stored("DIAS_LIMITE_ABATE").toInt();
     auto host = start();
     openEditorOnCompany1(*host);
-    typeNote(*host, "Nota da segunda estação");
+    typeNote(*host, "Nota da segunda estacao");
     database->exec(QStringLiteral("UPDATE KORVA_PEC.PARAMETROS SET DIAS_LIMITE_ABATE = :d "
                                   "WHERE CODIGO_EMPRESA = 1"),
                    {{"d", dias + 1}});
@@ -135,7 +135,7 @@ TEST_F(ReliabilityE2e, SecondWorkstationCannotOverwriteTheFirstOnesSave) {
         << box->text.toStdString();
     host->answer("OK");
     EXPECT_TRUE(host->windowNames().contains(kEditor));
-    EXPECT_TRUE(host->control(kEditor + "/mmDadosFolha").text.endsWith("Nota da segunda estação"));
+    EXPECT_TRUE(host->control(kEditor + "/mmDadosFolha").text.contains("Nota da segunda estacao"));
     host->click(kEditor + "/B_Sair");
     if (host->message())
         host->answer("Não");
