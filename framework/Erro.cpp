@@ -1,5 +1,6 @@
 #include "framework/Erro.h"
 
+#include "framework/LostSession.h"
 #include "framework/ProcessarContabilizacaoInconsistencia.h"
 #include "framework/SpeedButton.h"
 #include "platform/db/Query.h"
@@ -99,13 +100,21 @@ void TF_Erro::Translate(QObject*, std::exception_ptr E) {
 
 void TF_Erro::showTranslated(const QString& message) {
     QString userMessage;
-    try {
-        userMessage = mensagemErro(message);
-    } catch (...) {
-        // The host could not translate it: the user gets the raw text in a plain error box
-        // rather than no message at all.
-        ui::showError(message);
-        return;
+    if (fw::sessionLost()) {
+        // The host cannot be asked any more; its answer would be this one.
+        userMessage = fw::lostSessionMessage();
+    } else {
+        try {
+            userMessage = mensagemErro(message);
+        } catch (...) {
+            if (!fw::sessionLost()) {
+                // The host could not translate it: the user gets the raw text in a plain
+                // error box rather than no message at all.
+                ui::showError(message);
+                return;
+            }
+            userMessage = fw::lostSessionMessage();
+        }
     }
     Memo1->setPlainText(userMessage);
     ui::execModal(this);

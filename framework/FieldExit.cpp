@@ -91,15 +91,29 @@ ExitHandler takeExitHandler(QWidget* control) {
     return h;
 }
 
-void writePendingValue(QWidget* control) {
+namespace {
+
+// The link of a data-aware control (or of the control it is part of), or nullptr.
+ui::FieldLink* linkOf(QWidget* control) {
     for (QWidget* w = control; w; w = w->parentWidget()) {
-        if (auto* link = w->findChild<ui::FieldLink*>(QString(), Qt::FindDirectChildrenOnly)) {
-            link->commit();
-            return;
-        }
+        if (auto* link = w->findChild<ui::FieldLink*>(QString(), Qt::FindDirectChildrenOnly))
+            return link;
         if (w->isWindow())
-            return;
+            return nullptr;
     }
+    return nullptr;
+}
+
+} // namespace
+
+void writePendingValue(QWidget* control) {
+    if (ui::FieldLink* link = linkOf(control))
+        link->commit();
+}
+
+bool hasPendingValue(QWidget* control) {
+    const ui::FieldLink* link = linkOf(control);
+    return link && link->modified();
 }
 
 ExitChecksHeld::ExitChecksHeld(QWidget* window) : window_(window) {

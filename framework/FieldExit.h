@@ -26,6 +26,8 @@ ExitHandler takeExitHandler(QWidget* control);
 
 // Writes a data-aware control's typed value into its field now. Throws what the field throws.
 void writePendingValue(QWidget* control);
+// Whether a data-aware control holds a typed value its field does not have yet.
+bool hasPendingValue(QWidget* control);
 
 // While one of these lives, no exit check of a control of `window` runs on a focus change. A
 // save that has just run the focused control's check itself holds the checks until it is over,

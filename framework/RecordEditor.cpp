@@ -1,6 +1,7 @@
 #include "framework/RecordEditor.h"
 
 #include "framework/FieldExit.h"
+#include "framework/LostSession.h"
 #include "framework/Permissions.h"
 #include "framework/SortStatements.h"
 #include "framework/SpeedButton.h"
@@ -27,6 +28,17 @@ const QString kSaveQuestion = QStringLiteral("Dados alterados. Deseja gravar o r
 
 bool editing(const db::Query* q) {
     return q && (q->state() == db::DataSetState::Edit || q->state() == db::DataSetState::Insert);
+}
+
+// A stored row is being altered: in edit mode, or posted into the cache and not yet applied
+// (a row inserted and not applied yet has no stored row).
+bool altering(db::Query& q) {
+    if (!q.isOpen() || q.recNo() < 0)
+        return false;
+    const db::UpdateStatus status = q.updateStatus();
+    if (status == db::UpdateStatus::Inserted || status == db::UpdateStatus::Deleted)
+        return false;
+    return q.state() == db::DataSetState::Edit || status == db::UpdateStatus::Modified;
 }
 
 bool canTakeFocus(const QWidget* w, const QWidget* window) {
@@ -194,6 +206,8 @@ void RecordEditor::Grava() {
     applyInTransaction(
         table, false,
         [&] {
+            if (StoredRow.isSet() && altering(table))
+                lockAndCompare(table, StoredRow);
             if (editing(&table))
                 table.post();
         },
@@ -202,12 +216,17 @@ void RecordEditor::Grava() {
             // goes back into edit mode with its values from the cache.
             if (table.isOpen() && !editing(&table) && table.recNo() >= 0)
                 table.edit();
+        },
+        [&] {
+            if (StoredRow.isSet() && table.isOpen() && table.recNo() >= 0)
+                rememberWritten(table, StoredRow);
         });
 }
 
 void RecordEditor::applyInTransaction(db::Query& table, bool deleting,
                                       const std::function<void()>& change,
-                                      const std::function<void()>& undo) {
+                                      const std::function<void()>& undo,
+                                      const std::function<void()>& beforeCommit) {
     db::Database& database = table.database();
     if (!database.inTransaction())
         database.startTransaction();
@@ -215,6 +234,8 @@ void RecordEditor::applyInTransaction(db::Query& table, bool deleting,
         change();
         table.applyUpdates();
         OnCommit(deleting);
+        if (beforeCommit)
+            beforeCommit();
         // Committed also when the transaction was already open before.
         if (database.inTransaction())
             database.commit();
@@ -340,8 +361,19 @@ void RecordEditor::leaveViewOnlyMode() {
 bool RecordEditor::FormClose() {
     if (!MainTable || NO_Update)
         return true;
-    if (style_.exitCheckOnClose && editing(MainTable))
-        ExecutaOnExit();
+    if (sessionLost(&MainTable->database()))
+        return closeOnLostSession();
+    if (style_.exitCheckOnClose && editing(MainTable)) {
+        try {
+            ExecutaOnExit();
+        } catch (...) {
+            // The field's check may be what found the session gone; then nothing it says
+            // matters any more, and the window must not stay open because of it.
+            if (!sessionLost(&MainTable->database()))
+                throw;
+            return closeOnLostSession();
+        }
+    }
     // A row being inserted is not in the cache until it is posted: what counts for it is
     // whether anything was filled in.
     const bool inCache =
@@ -360,6 +392,16 @@ bool RecordEditor::FormClose() {
     default:
         return false;
     }
+}
+
+bool RecordEditor::closeOnLostSession() {
+    // Nothing can be saved and nothing may be asked of the database: what was typed is lost,
+    // and the user hears it before the window goes.
+    if (RegistroAlterado(MainTable) || MainTable->updatesPending() ||
+        hasPendingValue(focusWidget()))
+        ui::messageBox(lostChangesMessage(), ui::MsgKind::Warning, ui::MsgButtons::Ok, this);
+    Cancela();
+    return true;
 }
 
 void RecordEditor::closeEvent(QCloseEvent* e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/FormBase.h"
+#include "framework/RowLock.h"
 
 #include <QList>
 #include <QPointer>
@@ -47,6 +48,9 @@ public:
     // Runs last inside the save's or the delete's transaction, before it commits; the flag
     // says which of the two it is. Does nothing unless a screen sets it.
     std::function<void(bool deleting)> OnCommit;
+    // The stored row of the one being altered, locked and compared first thing in the save's
+    // transaction (see RowLock.h). Not set: the save writes without looking.
+    RowLock StoredRow;
 
     SpeedButton* B_Novo = nullptr;
     SpeedButton* B_Grava = nullptr;
@@ -110,11 +114,15 @@ private:
     void restoreShowHandler();
     // Runs `change` and applies the query's cache inside a transaction (started unless one is
     // open, committed either way); on failure rolls back and runs `undo` before passing the
-    // failure on.
+    // failure on. `beforeCommit` runs last inside the transaction.
     void applyInTransaction(db::Query& table, bool deleting, const std::function<void()>& change,
-                            const std::function<void()>& undo);
+                            const std::function<void()>& undo,
+                            const std::function<void()>& beforeCommit = {});
     // The close question; false when the window must stay open.
     bool FormClose();
+    // Closing once the server has ended the session: says that the changes are lost, drops
+    // them, and lets the window go.
+    bool closeOnLostSession();
     // A question in the active language when the style translates it, else in Portuguese.
     QString questionText(const char* id, const QString& portuguese) const;
 

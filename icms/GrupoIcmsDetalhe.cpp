@@ -63,6 +63,7 @@ TF_Grupo_Icms_Detalhe::TF_Grupo_Icms_Detalhe(TF_Grupo_Icms* owner)
     : TF_DetailGrid2(owner), owner_(owner) {
     setObjectName(QStringLiteral("F_Grupo_Icms_Detalhe"));
     setWindowTitle(QStringLiteral("Grupo Icms Detalhe"));
+    StoredRow = {icms::sql::travaGrupo()};
     createItemQueries();
     buildLayout();
     resize(900, 480);

@@ -25,6 +25,13 @@ void fillGrupoIcmsUpdate(db::UpdateSql& update) {
                         QStringLiteral("  SEQUENCIAL_GRUPO_ICMS = :OLD_SEQUENCIAL_GRUPO_ICMS")};
 }
 
+QStringList travaGrupo() {
+    return {QStringLiteral("select CODIGO_GRUPO_ICMS, DESCRICAO"),
+            QStringLiteral("  from Korva_Ven.Grupo_Icms"),
+            QStringLiteral(" where SEQUENCIAL_GRUPO_ICMS = :OLD_SEQUENCIAL_GRUPO_ICMS"),
+            QStringLiteral("   for update")};
+}
+
 QStringList codigoGrupoExiste() {
     return {QStringLiteral(" select 1 existe"), QStringLiteral("   from korva_ven.grupo_icms g "),
             QStringLiteral("  where g.codigo_grupo_icms = :codigo_grupo_icms ")};

@@ -12,6 +12,8 @@ namespace icms::sql {
 // Q_Grupo_Icms and Upd_Grupo_Icms.
 QStringList grupoIcms();
 void fillGrupoIcmsUpdate(db::UpdateSql& update);
+// The stored group being altered, locked for the save, to see whether another user changed it.
+QStringList travaGrupo();
 
 // Another group already has the code (:codigo_grupo_icms). The second form leaves the group
 // being changed (:sequencial_grupo_icms) out.

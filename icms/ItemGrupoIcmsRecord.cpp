@@ -214,6 +214,18 @@ QStringList itemDeleteSql() {
             QStringLiteral("  SEQUENCIAL_ITEM_GRUPO_ICMS = :OLD_SEQUENCIAL_ITEM_GRUPO_ICMS")};
 }
 
+QStringList itemLockRowSql() {
+    QStringList names;
+    for (const ItemColumn& c : itemColumns())
+        names << u8(c.name);
+    QStringList sql = {QStringLiteral("select")};
+    sql << listLines(names, QStringLiteral("  "));
+    sql << QStringLiteral("from Korva_Ven.Item_Grupo_Icms") << QStringLiteral("where")
+        << QStringLiteral("  SEQUENCIAL_ITEM_GRUPO_ICMS = :OLD_SEQUENCIAL_ITEM_GRUPO_ICMS")
+        << QStringLiteral("for update");
+    return sql;
+}
+
 void fillItemUpdateSql(db::UpdateSql& update) {
     update.insertSql = itemInsertSql();
     update.modifySql = itemModifySql();

@@ -56,6 +56,9 @@ QStringList itemInsertSql();
 QStringList itemModifySql();
 QStringList itemDeleteSql();
 void fillItemUpdateSql(db::UpdateSql& update);
+// The stored item being altered, locked for the save and read column by column, to see
+// whether another user changed it meanwhile.
+QStringList itemLockRowSql();
 
 // Defaults of a new item other than its two keys (sequence and group).
 void applyNewItemDefaults(db::Query& items);

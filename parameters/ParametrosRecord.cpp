@@ -163,6 +163,18 @@ QStringList modifySql() {
     return sql;
 }
 
+QStringList lockRowSql() {
+    QStringList items;
+    for (const Column& c : columns())
+        items << readExpression(c);
+    QStringList sql = commaLines(items, QStringLiteral("       "));
+    sql[0].replace(0, 7, QStringLiteral("SELECT "));
+    sql << QStringLiteral("  FROM %1 P").arg(u8(kTable));
+    sql << QStringLiteral(" WHERE P.CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA");
+    sql << QStringLiteral("   FOR UPDATE");
+    return sql;
+}
+
 QStringList deleteSql() {
     return {QStringLiteral("DELETE FROM KORVA_PEC.PARAMETROS"), u8(kWhereOldKey)};
 }

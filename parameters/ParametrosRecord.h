@@ -102,6 +102,9 @@ QStringList modifySql();
 QStringList deleteSql();
 // Fills an update object with the three statements.
 void fillUpdateSql(db::UpdateSql& update);
+// The stored row of the one being altered, locked for the save and read as the main query
+// reads it (its own columns only), to see whether another user changed it meanwhile.
+QStringList lockRowSql();
 
 // Columns written by the insert and by the modify statement, in statement order.
 QStringList insertColumnNames();

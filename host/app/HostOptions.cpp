@@ -50,11 +50,19 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
     const QCommandLineOption reportShown(
         "report-shown", "Prints \"shown\" as soon as the first window has been painted, then "
                         "closes it (start-up timing).");
-    const QCommandLineOption vnc("vnc", "Serves the windows over VNC (port 5900) instead of a "
-                                        "display.");
+    const QCommandLineOption vnc(
+        "vnc", "Serves the windows over VNC on 127.0.0.1 only (a private virtual display); reach "
+               "it from another machine through an SSH tunnel.");
+    const QCommandLineOption vncPort("vnc-port", "The VNC port, on 127.0.0.1.", "N", "5900");
+    const QCommandLineOption vncPasswordFile(
+        "vnc-password-file",
+        "A file whose first line is the password VNC viewers must give (keep it readable by you "
+        "only).",
+        "FILE");
     const QCommandLineOption verbose("verbose", "Tells each step of the handshake on stderr.");
     p.addOptions({help, db, module, lang, company, user, noInsert, noUpdate, noDelete, nonModal,
-                  screenshot, printListing, dumpTree, reportShown, vnc, verbose});
+                  screenshot, printListing, dumpTree, reportShown, vnc, vncPort, vncPasswordFile,
+                  verbose});
 
     isHelp = false;
     if (!p.parse(arguments)) {
@@ -97,13 +105,23 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
     o.dumpTree = p.isSet(dumpTree);
     o.reportShown = p.isSet(reportShown);
     o.vnc = p.isSet(vnc);
+    if (!readWholeNumber(p.value(vncPort), o.vncPort) || o.vncPort < 1 || o.vncPort > 65535) {
+        message = "--vnc-port takes a port number";
+        return std::nullopt;
+    }
+    o.vncPasswordFile = p.value(vncPasswordFile);
+    if (!o.vnc && (p.isSet(vncPort) || p.isSet(vncPasswordFile))) {
+        message = "--vnc-port and --vnc-password-file go with --vnc";
+        return std::nullopt;
+    }
     o.verbose = p.isSet(verbose);
     return o;
 }
 
 WindowSystem chooseWindowSystem(const HostOptions& o, bool hasDisplay) {
+    // The VNC display is an X display of our own (VncDisplay), whatever the environment says.
     if (o.vnc)
-        return {"vnc:size=1280x800:port=5900", {}};
+        return {"xcb", {}};
     if (hasDisplay)
         return {};
     // A picture, a listing or the object tree is made without anybody looking at the window.

@@ -20,6 +20,8 @@ struct HostOptions {
     bool dumpTree = false;
     bool reportShown = false;
     bool vnc = false;
+    int vncPort = 5900;
+    QString vncPasswordFile; // empty: VNC viewers are asked no password
     bool verbose = false;
 };
 

@@ -3,6 +3,7 @@
 #include "host/app/FirstWindowWatcher.h"
 #include "host/app/HostOptions.h"
 #include "host/app/ListingPrinter.h"
+#include "host/app/VncDisplay.h"
 #include "host/db/HostDatabase.h"
 #include "library/EntryPoints.h"
 #include "platform/db/Connection.h"
@@ -203,14 +204,27 @@ int main(int argc, char** argv) {
     if (!windows.platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", windows.platform);
     const std::unique_ptr<QTemporaryDir> runtimeDir = privateRuntimeDirectory();
+    // Made before the application (which connects to it) and gone after it.
+    std::unique_ptr<VncDisplay> vncDisplay;
+    if (options->vnc) {
+        QString error;
+        vncDisplay = VncDisplay::start(
+            {options->vncPort, options->vncPasswordFile, options->verbose}, error);
+        if (!vncDisplay) {
+            say(error);
+            return NoDisplay;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korva-host"));
 
     const HostOptions& o = *options;
     verbose = o.verbose;
-    if (o.vnc)
-        say(QStringLiteral("serving the windows over VNC on port 5900 (connect to localhost:5900; "
-                           "keep the port closed to other machines)"));
+    if (vncDisplay)
+        say(QStringLiteral("serving the windows over VNC on 127.0.0.1:%1 only; from another "
+                           "machine: ssh -L %1:127.0.0.1:%1 user@this-machine, then connect the "
+                           "viewer to localhost:%1")
+                .arg(vncDisplay->port()));
 
     std::unique_ptr<db::Connection> conn;
     try {

@@ -51,6 +51,11 @@ const std::vector<ErrorRule>& errorRules() {
          "Aguarde alguns instantes e tente novamente.",
          {},
          {}},
+        {{"readonly database", "read-only transaction", "read only database", "ORA-16000"},
+         "O banco de dados está aberto somente para leitura.\n"
+         "Nenhuma alteração pode ser gravada.",
+         {},
+         {}},
         {{"server closed the connection", "terminating connection", "no connection to the server",
           "connection not open", "could not connect to server", "connection to server .*failed",
           "ORA-03113", "ORA-03114", "ORA-12541"},

@@ -5,6 +5,7 @@
 #include "framework/search/PesquisaGlobal.h"
 #include "icms/GrupoIcmsDetalhe.h"
 #include "icms/GrupoIcmsSql.h"
+#include "icms/ItemGrupoIcmsRecord.h"
 #include "icms/item/RegimeControls.h"
 #include "module/ControlState.h"
 #include "module/Conversions.h"
@@ -184,6 +185,7 @@ TF_Grupo_Icms_Item::TF_Grupo_Icms_Item(TF_Grupo_Icms_Detalhe* owner)
     : TF_DetailGrid2(owner), owner_(owner) {
     setObjectName(QStringLiteral("F_Grupo_Icms_Item"));
     setWindowTitle(QStringLiteral("Item Grupo Icms "));
+    StoredRow = {icms::itemLockRowSql()};
     Q_ContaContabil = new db::Query(this, QStringLiteral("Q_ContaContabil"));
     Q_ContaContabil->setSql(icms::sql::contaContabil());
     validacao_ = std::make_unique<ValidacaoJanela>(*this);

@@ -98,6 +98,8 @@ void TF_ParametrosCompraGado::B_NovoClick(QObject* sender) {
         if (!deleting)
             GravaObservacoesFunrural();
     };
+    // Two workstations altering one company: the second save must see the first one.
+    editor->StoredRow = {parametros::lockRowSql()};
     if (sender == B_Novo)
         editor->NovoRegistro(MainTable);
     else if (sender == B_Altera || sender == DBGrid1)

@@ -1,5 +1,7 @@
 #include "parameters/screens/ParametrosCompraGadoDetalhe.h"
 
+#include "framework/LostSession.h"
+
 #include "module/DataModuleLibrary.h"
 #include "parameters/ParametrosRecord.h"
 #include "parameters/screens/LookupField.h"
@@ -158,7 +160,9 @@ void TF_ParametrosCompraGadoDetalhe::B_NovoClick() {
 
 void TF_ParametrosCompraGadoDetalhe::closeEvent(QCloseEvent* e) {
     TF_DetailGrid5::closeEvent(e);
-    ui::guard([this] { plan_.run(Phase::AfterClose); });
+    // A session the server ended takes no pending list row: the window just goes.
+    if (!fw::sessionLost())
+        ui::guard([this] { plan_.run(Phase::AfterClose); });
 }
 
 void TF_ParametrosCompraGadoDetalhe::PageControl1Change() {

@@ -125,6 +125,10 @@ Engine Connection::engine() const {
     return driver_.id();
 }
 
+bool Connection::lost() const {
+    return session_->lost();
+}
+
 void* Connection::nativeHandle() const {
     return session_->nativeHandle();
 }

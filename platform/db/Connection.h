@@ -71,6 +71,9 @@ public:
     void rollback();
     bool inTransaction() const { return inTransaction_; }
 
+    // Whether the server ended the session; known once a statement has failed for it.
+    bool lost() const;
+
     // Statements sent to the engine since the session opened (benchmarks count them).
     quint64 statementCount() const { return statementCount_; }
 

@@ -100,6 +100,10 @@ bool Database::inTransaction() const {
     return session_ && session_->inTransaction();
 }
 
+bool Database::sessionLost() const {
+    return session_ && session_->lost();
+}
+
 void Database::registerDataSet(Query* q) {
     for (const auto& p : dataSets_)
         if (p == q)

@@ -34,6 +34,8 @@ public:
     // Lets go of the session: a borrowed one stays open, an own one is closed.
     void detach();
     bool connected() const { return session_ != nullptr; }
+    // Whether the session it holds was ended by the server (see Connection::lost).
+    bool sessionLost() const;
     // The session; logs in by itself when there is none.
     Connection& connection();
 

@@ -47,6 +47,9 @@ public:
     virtual QString beginStatement() const { return QStringLiteral("BEGIN"); }
     // The engine's own session handle, for engine-specific extensions.
     virtual void* nativeHandle() const = 0;
+    // Whether the server ended the session (it was terminated, or the server restarted): no
+    // statement can run on it any more. A file database is never lost.
+    virtual bool lost() const { return false; }
 };
 
 // Everything that differs from one engine to the next: how its databases are named, how a

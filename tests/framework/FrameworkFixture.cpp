@@ -35,6 +35,13 @@ void FrameworkDb::setFlags(const QVariant& noInsert, const QVariant& noUpdate,
                          .arg(prefix, arg(noInsert), arg(noUpdate), arg(noDelete)));
 }
 
+void FrameworkDb::endSessionOnServer() {
+    const QVariant pid =
+        conn->selectNative(QStringLiteral("SELECT pg_backend_pid()")).value(0).value(0);
+    // The second argument waits until the session is really gone.
+    otherSession()->selectNative(QStringLiteral("SELECT pg_terminate_backend(?, 5000)"), {pid});
+}
+
 QString FrameworkDb::descricaoOf(int codigo) {
     return conn
         ->scalar(QStringLiteral("SELECT descricao FROM demo_item WHERE codigo = :c"),

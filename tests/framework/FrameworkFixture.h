@@ -32,6 +32,9 @@ protected:
 
     // A second session on the same database: sees only what the first one committed.
     std::unique_ptr<db::Connection> otherSession() { return db::Connection::open(url); }
+    // PostgreSQL: the server ends this test's session, as an administrator's
+    // pg_terminate_backend or a restart of the server would.
+    void endSessionOnServer();
 
     QString url;
     std::unique_ptr<db::Connection> conn;

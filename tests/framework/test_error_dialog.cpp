@@ -1,4 +1,5 @@
 #include "framework/Erro.h"
+#include "framework/LostSession.h"
 #include "framework/ProcessarContabilizacaoInconsistencia.h"
 #include "framework/SpeedButton.h"
 #include "module/DataModuleLibrary.h"
@@ -6,6 +7,7 @@
 #include "platform/db/Errors.h"
 #include "platform/ui/ActionGuard.h"
 #include "tests/framework/FrameworkFixture.h"
+#include "tests/support/TestDb.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -89,6 +91,48 @@ TEST_F(ErrorDialog, UntranslatableFailureFallsBackToThePlainText) {
     erro.Translate(nullptr, failure(QStringLiteral("falha qualquer")));
     EXPECT_TRUE(runner.shown.isEmpty());
     EXPECT_EQ(messages.texts(), QStringList({"falha qualquer"}));
+}
+
+// Once the server has ended the session the host cannot translate anything: the dialog shows
+// the short message of a lost session, and the driver's text stays only in the support text.
+TEST_F(ErrorDialog, LostSessionShowsTheShortMessage) {
+    if (testdb::engine() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a database file has no session a server could end";
+    endSessionOnServer();
+    QString raw;
+    try {
+        database->connection().exec(QStringLiteral("UPDATE demo_item SET obs = 'x'"));
+    } catch (const db::DatabaseError& e) {
+        raw = e.message();
+    }
+    ASSERT_FALSE(raw.isEmpty());
+    ASSERT_TRUE(database->sessionLost());
+    erro.Translate(nullptr, failure(raw));
+    ASSERT_EQ(runner.shown.size(), 1);
+    EXPECT_EQ(runner.shown[0].className, QStringLiteral("TF_Erro"));
+    EXPECT_EQ(erro.Memo1->toPlainText(), fw::lostSessionMessage());
+    EXPECT_EQ(erro.mensagemTecnica(), raw);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+}
+
+// A database opened read-only refuses the write with the host's short message.
+TEST_F(ErrorDialog, ReadOnlyDatabaseShowsTheHostsMessage) {
+    const bool pg = testdb::engine() == db::Engine::PostgreSQL;
+    conn->execNative(pg ? QStringLiteral("SET default_transaction_read_only = on")
+                        : QStringLiteral("PRAGMA query_only = 1"));
+    QString raw;
+    try {
+        database->connection().exec(QStringLiteral("UPDATE demo_item SET obs = 'x'"));
+    } catch (const db::DatabaseError& e) {
+        raw = e.message();
+    }
+    ASSERT_FALSE(raw.isEmpty());
+    erro.Translate(nullptr, failure(raw));
+    conn->execNative(pg ? QStringLiteral("SET default_transaction_read_only = off")
+                        : QStringLiteral("PRAGMA query_only = 0"));
+    EXPECT_EQ(erro.Memo1->toPlainText().section('\n', 0, 0),
+              QStringLiteral("O banco de dados está aberto somente para leitura."))
+        << raw.toStdString();
 }
 
 TEST_F(ErrorDialog, AccountingFailureWithNoInconsistencyShowsNothing) {

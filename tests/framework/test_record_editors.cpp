@@ -1,8 +1,10 @@
 #include "framework/FieldExit.h"
+#include "framework/LostSession.h"
 #include "framework/SpeedButton.h"
 #include "platform/db/Errors.h"
 #include "platform/i18n/LanguageDispatcher.h"
 #include "tests/framework/FrameworkFixture.h"
+#include "tests/support/TestDb.h"
 
 #include <QAction>
 #include <QTest>
@@ -265,6 +267,171 @@ TEST_F(Editors, ExitCheckRefusingTheFocusedValueStopsTheSave) {
     EXPECT_EQ(messages.texts(), QStringList({"Descrição inválida!"}));
     EXPECT_GE(checks, 2);
     EXPECT_EQ(descricaoOf(1), QStringLiteral("Touro"));
+}
+
+// The server ends the session while the editor is open with a typed value, the focus in a field
+// whose exit check reads the database. Whether the user first tries to save or closes at once,
+// the window closes (Esc or Sair), after saying that the changes are lost, and nothing is
+// written.
+struct LostCase {
+    const char* name;
+    bool saveFirst;
+    bool escape; // Esc, else the Sair button
+};
+class LostSession : public Editors, public ::testing::WithParamInterface<LostCase> {};
+
+TEST_P(LostSession, EditorClosesWithoutTheDatabase) {
+    if (testdb::engine() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a database file has no session a server could end";
+    const LostCase k = GetParam();
+    DemoEditor5 ed(table);
+    int checks = 0;
+    fw::setExitHandler(ed.c.DBEdit2, [&](QWidget*) {
+        ++checks;
+        database->connection().scalar(QStringLiteral("SELECT 1 FROM DUAL"));
+    });
+    runner.then([&](QWidget* w) {
+        type(w, ed.c.DBEdit2, QStringLiteral("Boi magro"));
+        endSessionOnServer();
+        if (k.saveFirst) {
+            ed.B_Grava->click();
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(table->state(), db::DataSetState::Edit);
+            EXPECT_EQ(ed.c.DBEdit2->text(), QStringLiteral("Boi magro"));
+        }
+        if (k.escape) {
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            QTest::keyClick(ed.c.DBEdit2, Qt::Key_Escape);
+        } else {
+            ed.B_Sair->click();
+        }
+        EXPECT_FALSE(w->isVisible());
+    });
+    ed.AlteraRegistro(table);
+    EXPECT_TRUE(database->sessionLost());
+    EXPECT_EQ(table->state(), db::DataSetState::Browse);
+    EXPECT_FALSE(table->updatesPending());
+    EXPECT_EQ(field("DESCRICAO"), QStringLiteral("Boi gordo"));
+    // The save's failure (when there was one), then the one warning of the close.
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.shown.size(), k.saveFirst ? 2 : 1)
+        << messages.texts().join('|').toStdString();
+    EXPECT_EQ(messages.shown.last().text, fw::lostChangesMessage());
+    EXPECT_EQ(messages.shown.last().kind, ui::MsgKind::Warning);
+    EXPECT_LE(checks, 2);
+    // Nothing reached the database.
+    EXPECT_EQ(
+        otherSession()->scalar(QStringLiteral("SELECT descricao FROM demo_item WHERE codigo = 1")),
+        QStringLiteral("Boi gordo"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, LostSession,
+                         ::testing::Values(LostCase{"EscAtOnce", false, true},
+                                           LostCase{"SairAtOnce", false, false},
+                                           LostCase{"EscAfterAFailedSave", true, true},
+                                           LostCase{"SairAfterAFailedSave", true, false}),
+                         [](const ::testing::TestParamInfo<LostCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Two workstations: while this editor has row 1 open, another session commits a change. The
+// save locks the stored row and compares it with what the editor read: a change to the row (or
+// its deletion) refuses the save with one warning, the editor stays open with the user's values
+// and nothing is written; a change elsewhere does not stand in the way.
+struct OtherUserCase {
+    const char* name;
+    const char* otherStatement;
+    QString expectedMessage; // empty: the save goes through
+};
+class TwoWorkstations : public Editors, public ::testing::WithParamInterface<OtherUserCase> {};
+
+TEST_P(TwoWorkstations, SaveSeesWhatAnotherUserCommitted) {
+    const OtherUserCase k = GetParam();
+    DemoEditor5 ed(table);
+    ed.StoredRow = {{QStringLiteral("SELECT codigo, descricao, obs FROM demo_item"),
+                     QStringLiteral(" WHERE codigo = :OLD_codigo FOR UPDATE")}};
+    const bool refused = !k.expectedMessage.isEmpty();
+    runner.then([&](QWidget* w) {
+        type(w, ed.c.DBEdit2, QStringLiteral("Boi magro"));
+        otherSession()->exec(QString::fromUtf8(k.otherStatement));
+        ed.B_Grava->click();
+        EXPECT_EQ(w->isVisible(), refused);
+        if (!refused)
+            return;
+        EXPECT_EQ(table->state(), db::DataSetState::Edit);
+        EXPECT_EQ(ed.c.DBEdit2->text(), QStringLiteral("Boi magro"));
+        EXPECT_FALSE(database->inTransaction());
+        messages.answer({ui::mrNo});
+        w->close();
+    });
+    ed.AlteraRegistro(table);
+    auto other = otherSession();
+    const QVariant stored =
+        other->scalar(QStringLiteral("SELECT descricao FROM demo_item WHERE codigo = 1"));
+    if (!refused) {
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(stored, QStringLiteral("Boi magro"));
+        return;
+    }
+    ASSERT_GE(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, k.expectedMessage);
+    EXPECT_EQ(messages.shown[0].kind, ui::MsgKind::Warning);
+    EXPECT_NE(stored, QStringLiteral("Boi magro"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editors, TwoWorkstations,
+    ::testing::Values(
+        OtherUserCase{"ChangedTheRow",
+                      "UPDATE demo_item SET descricao = 'Boi de outro' WHERE codigo = 1",
+                      fw::changedByAnotherUserMessage()},
+        OtherUserCase{"ChangedAnotherColumn",
+                      "UPDATE demo_item SET obs = 'pesado' WHERE codigo = 1",
+                      fw::changedByAnotherUserMessage()},
+        OtherUserCase{"DeletedTheRow", "DELETE FROM demo_item WHERE codigo = 1",
+                      fw::deletedByAnotherUserMessage()},
+        OtherUserCase{"ChangedAnotherRow",
+                      "UPDATE demo_item SET descricao = 'Vaca velha' WHERE codigo = 2", QString()},
+        OtherUserCase{"WroteTheSameValues",
+                      "UPDATE demo_item SET descricao = 'Boi gordo' WHERE codigo = 1", QString()}),
+    [](const ::testing::TestParamInfo<OtherUserCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// The engine stores what a save wrote in another form (here in capitals) and the list is not
+// read again: the next save of the same row takes that for its own work, not another user's.
+TEST_F(Editors, OwnEarlierSaveInTheEnginesFormIsNoOtherUsersChange) {
+    browse->UPD_MainTable->modifySql = {
+        QStringLiteral("UPDATE demo_item SET descricao = UPPER(:descricao), obs = :obs "
+                       "WHERE codigo = :OLD_codigo")};
+    DemoEditor5 ed(table);
+    ed.StoredRow = {{QStringLiteral("SELECT codigo, descricao, obs FROM demo_item"),
+                     QStringLiteral(" WHERE codigo = :OLD_codigo FOR UPDATE")}};
+    const QString texts[] = {QStringLiteral("Boi magro"), QStringLiteral("Boi gordo")};
+    for (const QString& text : texts) {
+        runner.then([&](QWidget* w) {
+            type(w, ed.c.DBEdit2, text);
+            ed.B_Grava->click();
+            EXPECT_FALSE(w->isVisible());
+        });
+        ed.AlteraRegistro(table);
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(descricaoOf(1), text.toUpper());
+    }
+    // Another user's change is still seen.
+    otherSession()->exec(QStringLiteral("UPDATE demo_item SET descricao = 'BOI' WHERE codigo = 1"));
+    runner.then([&](QWidget* w) {
+        type(w, ed.c.DBEdit2, QStringLiteral("Vaca"));
+        ed.B_Grava->click();
+        EXPECT_TRUE(w->isVisible());
+        messages.answer({ui::mrNo});
+        w->close();
+    });
+    ed.AlteraRegistro(table);
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.shown[0].text, fw::changedByAnotherUserMessage());
+    EXPECT_EQ(descricaoOf(1), QStringLiteral("BOI"));
 }
 
 TEST_F(Editors, NewButtonSavesAndStartsAnotherRow) {

@@ -53,6 +53,7 @@ public:
     virtual QString joinWithoutCondition() const = 0;
 
     // ---- statements and operators
+    // Whether SELECT ... FOR UPDATE locks rows; when not, the clause is left out.
     virtual bool supportsForUpdate() const = 0;
     // Whether "name => value" arguments are understood.
     virtual bool supportsNamedArguments() const = 0;

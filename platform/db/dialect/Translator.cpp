@@ -565,8 +565,10 @@ int Translator::emitWord(int i, int e, Level& lv) {
         lv = Level{};
         return i + 1;
     }
+    // An engine without row locks lets one transaction write at a time, which serialises
+    // the writers the clause would: it is left out.
     if (isWord(i, "FOR") && isWord(i + 1, "UPDATE") && !rules_.supportsForUpdate())
-        fail(QStringLiteral("SELECT ... FOR UPDATE is not supported on this database"));
+        return i + 2;
     if (isWord(i, "START") && isWord(i + 1, "WITH") && !ddlHead_) // not CREATE SEQUENCE's
         fail(QStringLiteral("Hierarchical queries (START WITH / CONNECT BY) are not supported"));
     if (isWord(i, "ROWNUM"))

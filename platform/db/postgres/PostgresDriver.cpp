@@ -49,6 +49,8 @@ public:
     }
 
     void* nativeHandle() const override { return conn_; }
+    // libpq marks the session bad once a statement has found the server gone.
+    bool lost() const override { return PQstatus(conn_) != CONNECTION_OK; }
 
 private:
     QtSession qt_;

@@ -316,6 +316,11 @@ TEST_F(HostDb, ErrorMessagesForRawEngineErrors) {
         {"server closed the connection unexpectedly",
          "A conexão com o banco de dados foi perdida."},
         {"ORA-00001: unique constraint (KORVA.PK) violated", "Registro já cadastrado!"},
+        {"attempt to write a readonly database",
+         "O banco de dados está aberto somente para leitura."},
+        {"ERROR: cannot execute UPDATE in a read-only transaction",
+         "O banco de dados está aberto somente para leitura."},
+        {"no connection to the server", "A conexão com o banco de dados foi perdida."},
         {"Texto livre de uma regra do sistema", "Texto livre de uma regra do sistema"},
     };
     for (const Case& k : cases) {

@@ -433,7 +433,11 @@ TEST(Dialect, FailuresNameTheConstruct) {
 }
 
 TEST(Dialect, EngineSpecificFailures) {
-    EXPECT_THROW(translate("select a from t for update", Engine::SQLite, host()), TranslationError);
+    // SQLite has no row locks; one writer at a time already serialises the transactions.
+    EXPECT_EQ(joined(translate("select a from t for update", Engine::SQLite, host()))
+                  .trimmed()
+                  .toStdString(),
+              "select a from t");
     EXPECT_NO_THROW(translate("select a from t for update", Engine::PostgreSQL, host()));
     EXPECT_THROW(translate("select instr(a, 'x', 1, 2) from dual", Engine::PostgreSQL, host()),
                  TranslationError);
