@@ -29,23 +29,6 @@ namespace parametros::editor {
 
 namespace faturamento {
 
-QString u8(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-db::Query& row(const Editor& e) {
-    return *e.dataSource()->dataSet();
-}
-
-db::Field& column(const Editor& e, const char* name) {
-    return row(e).fieldByName(u8(name));
-}
-
-bool editing(const Editor& e) {
-    const db::DataSetState s = row(e).state();
-    return s == db::DataSetState::Edit || s == db::DataSetState::Insert;
-}
-
 bool sameValue(const db::Field& f, const QVariant& value) {
     return f.isNull() == (value.isNull() || value.toString().isEmpty()) &&
            (f.isNull() || f.asString() == value.toString());

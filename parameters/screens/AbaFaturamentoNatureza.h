@@ -3,6 +3,8 @@
 // What the files of the billing pages for natures of operation, payables, reversal notes,
 // reimbursement and dead animals share: a few short forms over the row being edited, the list
 // of further entry categories, and the simple code fields of these pages.
+#include "parameters/screens/AbaFaturamento.h"
+
 #include <QString>
 #include <QVariant>
 #include <vector>
@@ -24,10 +26,6 @@ using Editor = TF_ParametrosCompraGadoDetalhe;
 
 namespace faturamento {
 
-QString u8(const char* text);
-db::Query& row(const Editor& e);
-db::Field& column(const Editor& e, const char* name);
-bool editing(const Editor& e);
 // Sets a column of the row being edited, only when it changes.
 void store(const Editor& e, const char* name, const QVariant& value);
 // The same for a value the window writes only to normalise what it read (see
