@@ -103,7 +103,7 @@ void lockAndCompare(db::Query& edited, const RowLock& lock) {
     for (const auto& column : stored.fields()) {
         const QString name = column->fieldName().toUpper();
         db::Field* read = edited.findField(name);
-        if (!read || sameValue(column->value(), read->oldValue()))
+        if (!read || sameValue(column->value(), read->storedValue()))
             continue;
         // Our own last save, stored in the engine's form.
         const bool ownForm = own != WrittenRows::of(edited).rows.constEnd() &&

@@ -14,6 +14,10 @@ QVariant Field::oldValue() const {
     return owner_->originalValue(index_);
 }
 
+QVariant Field::storedValue() const {
+    return owner_->storedValue(index_);
+}
+
 void Field::setValue(const QVariant& v) {
     // The declared size of a whole-number column is its number of digits.
     const int precision = kind_ == FieldKind::Integer ? size_ : 0;

@@ -26,6 +26,9 @@ public:
     QVariant value() const;
     // The value as read from the database (before any unapplied change of this row).
     QVariant oldValue() const;
+    // What the database holds for the row, also when a value set as read replaced the old
+    // value (setValueAsRead).
+    QVariant storedValue() const;
     // Sets the value; the data set must be in edit or insert mode. Converts it to the field's
     // kind (throws ValueError when it does not fit), then runs the validate and change handlers.
     void setValue(const QVariant& v);

@@ -295,7 +295,7 @@ void Query::append() {
 
 void Query::insertAt(int row) {
     const int n = int(columns_.size());
-    editBuffer_ = Row{nulls(n), nulls(n), UpdateStatus::Inserted};
+    editBuffer_ = Row{nulls(n), nulls(n), UpdateStatus::Inserted, {}};
     editRow_ = row;
     rows_.insert(rows_.begin() + editRow_, editBuffer_);
     current_ = editRow_;
@@ -341,6 +341,7 @@ void Query::post() {
                                                           : updateObject_->modifySql,
                   posted);
         posted.original = posted.values;
+        posted.stored.clear();
         posted.status = UpdateStatus::Unmodified;
     }
     rows_[size_t(editRow_)] = posted;
@@ -443,8 +444,18 @@ void Query::storeValue(Field& f, const QVariant& v) {
 }
 
 void Query::acceptAsRead(Field& f) {
-    if (state_ == DataSetState::Edit)
-        editBuffer_.original[f.index()] = editBuffer_.values[f.index()];
+    if (state_ != DataSetState::Edit)
+        return;
+    if (editBuffer_.stored.isEmpty())
+        editBuffer_.stored = editBuffer_.original;
+    editBuffer_.original[f.index()] = editBuffer_.values[f.index()];
+}
+
+QVariant Query::storedValue(int column) const {
+    const Row* r = state_ == DataSetState::Edit ? &editBuffer_ : currentRowPtr();
+    if (state_ == DataSetState::Insert || !r)
+        return QVariant();
+    return r->stored.isEmpty() ? r->original[column] : r->stored[column];
 }
 
 // ---- cached updates ---------------------------------------------------------------------------
@@ -515,6 +526,7 @@ void Query::commitUpdates() {
     deleted_.clear();
     for (Row& r : rows_) {
         r.original = r.values;
+        r.stored.clear();
         r.status = UpdateStatus::Unmodified;
     }
 }

@@ -115,6 +115,7 @@ public:
     // Used by Field.
     QVariant currentValue(int column) const;
     QVariant originalValue(int column) const;
+    QVariant storedValue(int column) const;
     void storeValue(Field& f, const QVariant& v);
     // In edit mode, the field's current value becomes its value as read.
     void acceptAsRead(Field& f);
@@ -137,6 +138,9 @@ private:
         QVariantList values;
         QVariantList original;
         UpdateStatus status = UpdateStatus::Unmodified;
+        // What the database holds, when a value set as read (acceptAsRead) replaced it in
+        // `original`; empty otherwise.
+        QVariantList stored;
     };
 
     void requireOpen() const;

@@ -120,7 +120,10 @@ TEST_F(SaveFaults, EachWriteOfASubGridIsAllOrNothing) {
              },
              [&] { natures->post(); },
              [&] {
-                 EXPECT_TRUE(natures->updatesPending());
+                 // A fault in the row's own checks leaves it in edit; one in its write leaves
+                 // the change waiting for the save.
+                 EXPECT_TRUE(natures->updatesPending() ||
+                             natures->state() == db::DataSetState::Edit);
                  EXPECT_EQ(natures->fieldByName("GERA_FINANCEIRO").asInteger(), 1);
              }},
             {"DeletedRow", [&] { ASSERT_TRUE(findOurs()); }, [&] { natures->remove(); },
