@@ -88,7 +88,8 @@ QString filterCondition(const QString& criteria, const QString& extra);
 // quoted. Throws BadCriterion for an entry that is not a column of the list.
 QString sortClause(const QStringList& entries, const ListColumns& columns);
 
-// "SELECT * FROM ( " + initial + ") X", " where " + condition when there is one, then the sort.
+// The browse's original statement wrapped as a derived table, narrowed by the condition (when
+// given) and ordered by the sort.
 QString filterStatement2(const QString& initialSql, const QString& condition, const QString& sort);
 // The same, returning no rows: the condition (if any) with " and 1 = 0", else " where 1 = 0".
 QString testStatement2(const QString& initialSql, const QString& condition, const QString& sort);

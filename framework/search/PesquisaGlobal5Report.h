@@ -10,8 +10,8 @@
 class QCheckBox;
 class QPushButton;
 
-// How a caller configures the multi-select search before Open. Back to these values when the
-// dialog is created, when it closes without OK and after each OK.
+// How a caller configures the multi-select search before Open. They fall back to their
+// defaults on creation, on every OK and whenever the user leaves without OK.
 struct TParametrosPesquisa {
     // The list's statement; with multiple selection its first column is SEL (0 or 1).
     QString Sql;

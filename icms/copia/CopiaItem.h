@@ -7,8 +7,8 @@ namespace db {
 class Query;
 }
 
-// The copy of an ICMS group item into a new item of the same group: what the copy dialog
-// checks and writes, without the dialog, so the rules can be run and tested on their own.
+// Duplicating an item inside its own ICMS group: the checks and the insert behind the copy
+// dialog, kept apart from any window so the rules can be run and tested on their own.
 namespace icms::copia {
 
 // The values the user gives the copy.

@@ -11,9 +11,9 @@ namespace ui {
 class DBText;
 }
 
-// "Copiar Item Grupo ICMS": a new item of the same group from the item under the cursor of the
-// group editor's list. The "Origem" panel follows the source row; the "Destino" panel holds
-// the destination, order category, nature of operation, tax situation and rate the copy gets.
+// The copy dialog of the group editor: the row selected in the item list is the source (shown
+// in "Origem"); what the user types in "Destino" (state, category, CFOP, tax situation, rate)
+// replaces those columns in the new item.
 // Everything else of the item's general rule is carried over by the insert (icms::copia).
 class TF_Grupo_Icms_Detalhe_Copiar : public TF_Single_Form {
     Q_OBJECT

@@ -83,8 +83,8 @@ private:
 
 ImpostosAgregados* impostosAgregados(const TF_Grupo_Icms_Item& editor);
 
-// Adding a row to a child list of an item that is still being inserted saves the item first,
-// since the row refers to the item's key.
+// A child row needs the item's key, so an item not stored yet is saved before its first
+// child row is added.
 void gravaItemNovo(TF_Grupo_Icms_Item& editor);
 
 } // namespace icms::item

@@ -14,8 +14,9 @@ class DBGrid;
 
 namespace icms::item {
 
-// A child list of the item editor: its grid, the buttons beside it and the grid's pop-up menu,
-// whose entries and the double click act only while the matching button is enabled.
+// A child list of the item editor: its grid, the buttons beside it and the grid's pop-up menu.
+// A menu entry or a double click does what its button does, and nothing while that button is
+// disabled.
 class ListaFilha : public QObject {
     Q_OBJECT
 public:

@@ -58,7 +58,8 @@ struct Param {
     db::FieldKind kind;
     QVariant value;
 };
-// The first column of the first row, or Null.
+// The single value a lookup statement yields (its first row's first column), Null when it
+// finds no row.
 QVariant primeiroValor(const QStringList& sql, std::initializer_list<Param> params);
 
 // The units' page actions live no longer than the units, which go before the editor's
