@@ -1,4 +1,4 @@
-// The item's aggregated taxes and its products outside the price list: numbering, the checks
+// The two child editors of an item (added taxes, price-list exceptions): numbering, the checks
 // of each row, the first row of an item not saved yet, the formulas reserved to the admin role,
 // and the item's children deleted with it.
 #include "framework/SpeedButton.h"
