@@ -7,6 +7,7 @@
 #include "framework/search/PesquisaGlobal2.h"
 #include "framework/search/PesquisaGlobal5.h"
 #include "framework/search/PesquisaGlobal5Report.h"
+#include "icms/GrupoIcms.h"
 #include "module/DataModuleLibrary.h"
 #include "parameters/screens/ParametrosCompraGado.h"
 
@@ -45,10 +46,10 @@ ModuleApplication::Setup librarySetup() {
         });
     };
     // Windows opened by class name. This is where one screen folder reaches another that it
-    // may not include: the ICMS group browse that the parameters editor opens (TF_Grupo_Icms)
-    // joins this table when the icms folder is linked into the library.
+    // may not include: the ICMS group browse that the parameters editor opens.
     setup.screens = {
         {kParametersScreen, &newScreen<TF_ParametrosCompraGado>},
+        {"TF_Grupo_Icms", &newScreen<TF_Grupo_Icms>},
     };
     return setup;
 }

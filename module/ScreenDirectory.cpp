@@ -31,7 +31,7 @@ QWidget* createScreen(const QString& className, QWidget* owner) {
     const auto it = directory().constFind(className);
     if (it == directory().constEnd() || !*it)
         throw db::DatabaseError(
-            QStringLiteral("The window %1 is not part of this build").arg(className));
+            QStringLiteral("A janela %1 não faz parte desta instalação.").arg(className));
     return (*it)(owner);
 }
 

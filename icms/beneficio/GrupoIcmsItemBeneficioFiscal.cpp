@@ -23,7 +23,6 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <cmath>
@@ -50,27 +49,6 @@ using icms::item::u8;
 bool vazio(const QVariant& v) {
     return isNull(v) || korva::variantToText(v).trimmed().isEmpty();
 }
-
-// F3 in a control presses a button.
-class F3Presses : public QObject {
-public:
-    F3Presses(QWidget* field, fw::SpeedButton* button) : QObject(field), button_(button) {
-        field->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (key->key() != Qt::Key_F3 || key->modifiers() != Qt::NoModifier)
-            return false;
-        if (static_cast<QWidget*>(watched)->isEnabled() && button_)
-            button_->click();
-        return true;
-    }
-
-private:
-    QPointer<fw::SpeedButton> button_;
-};
 
 QVariant procura(const QString& sql, int resultField) {
     if (!F_PesquisaGlobal5) {
@@ -319,7 +297,7 @@ void TF_Grupo_Icms_Item_BeneficioFiscal::connectHandlers() {
                        [this] { DBCheckBoxResolucaoClick(); });
     fw::onClick(B_AdicionaVariavelDados, this, [this] { B_AdicionaVariavelDadosClick(); });
     fw::onClick(B_SubstituirVariavelDados, this, [this] { B_SubstituirVariavelDadosClick(); });
-    new F3Presses(DBMemoObservacao, B_AdicionaVariavelDados);
+    ui::f3Presses(DBMemoObservacao, B_AdicionaVariavelDados);
 
     const auto contas = [] { return icms::beneficio::sql::pesquisaContas(EmpresaAtual()); };
     const auto objetos = [this] {
@@ -347,7 +325,7 @@ void TF_Grupo_Icms_Item_BeneficioFiscal::connectHandlers() {
     };
     for (const Pesquisa& p : searches) {
         fw::onClick(p.button, this, [this, p] { pesquisa(p); });
-        new F3Presses(p.field, p.button);
+        ui::f3Presses(p.field, p.button);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/db/Value.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/NumEdit.h"
@@ -39,32 +40,17 @@ public:
     }
 };
 
-// F3 in a code field presses its search button; in the nature of operation a typed full stop
-// is the decimal comma of the host's number format.
-class CodeKeys : public QObject {
+// In the nature of operation a typed full stop is the decimal comma of the host's number format.
+class StopAsComma : public QObject {
 public:
-    CodeKeys(QLineEdit* field, fw::SpeedButton* button, bool commaForStop)
-        : QObject(field), button_(button), commaForStop_(commaForStop) {
-        field->installEventFilter(this);
-    }
+    explicit StopAsComma(QLineEdit* field) : QObject(field) { field->installEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
+        if (e->type() != QEvent::KeyPress ||
+            static_cast<QKeyEvent*>(e)->text() != QLatin1String("."))
             return false;
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (key->key() == Qt::Key_F3 && key->modifiers() == Qt::NoModifier) {
-            button_->click();
-            return true;
-        }
-        if (commaForStop_ && key->text() == QLatin1String(".")) {
-            static_cast<QLineEdit*>(watched)->insert(QStringLiteral(","));
-            return true;
-        }
-        return false;
+        static_cast<QLineEdit*>(watched)->insert(QStringLiteral(","));
+        return true;
     }
-
-private:
-    QPointer<fw::SpeedButton> button_;
-    bool commaForStop_;
 };
 
 TF_PesquisaGlobal& pesquisaGlobal() {
@@ -242,7 +228,9 @@ void TF_Grupo_Icms_Detalhe_Copiar::buildDestino() {
         grid->addWidget(row.field, r, 1);
         grid->addWidget(row.button, r, 2);
         grid->addWidget(row.description, r, 3);
-        new CodeKeys(row.field, row.button, row.field == nEdit3);
+        ui::f3Presses(row.field, row.button);
+        if (row.field == nEdit3)
+            new StopAsComma(row.field);
         const auto exit = row.exit;
         fw::setExitHandler(row.field, [this, exit](QWidget*) { (this->*exit)(); });
         const auto search = row.search;

@@ -105,7 +105,7 @@ TF_Grupo_Icms_Item_Imposto::TF_Grupo_Icms_Item_Imposto(TF_Grupo_Icms_Item* owner
     // The type and the order share the exit handler and the F3 search.
     for (ui::DBEdit* field : {DBEdit1, DBEdit3}) {
         fw::setExitHandler(field, [this](QWidget*) { DBEdit1Exit(); });
-        icms::item::f3Clicks(field, b_tipo_imposto);
+        ui::f3Presses(field, b_tipo_imposto);
     }
     fw::onClick(b_tipo_imposto, this, [this] { b_tipo_impostoClick(); });
     FirstTabField = DBEdit3;

@@ -22,7 +22,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -63,26 +62,6 @@ public:
         input = input.toUpper();
         return Acceptable;
     }
-};
-
-// F3 in a code field presses its search button.
-class F3Presses : public QObject {
-public:
-    F3Presses(QWidget* field, fw::SpeedButton* button) : QObject(field), button_(button) {
-        field->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (key->key() != Qt::Key_F3 || key->modifiers() != Qt::NoModifier)
-            return false;
-        button_->click();
-        return true;
-    }
-
-private:
-    QPointer<fw::SpeedButton> button_;
 };
 
 // The flags of a tax situation, one read.
@@ -513,7 +492,7 @@ void TF_Grupo_Icms_Item::connectHandlers() {
         const HeaderLookup* lookup = &l;
         fw::onClick(l.button, this, [this, lookup] { pesquisa(*lookup); });
         fw::setExitHandler(l.edit, [this, lookup](QWidget*) { (this->*lookup->exit)(); });
-        new F3Presses(l.edit, l.button);
+        ui::f3Presses(l.edit, l.button);
     }
     fw::setExitHandler(DBEdit6, [this](QWidget*) { DBEdit6Exit(); });
     fw::onClick(SpB_TributacaoMonofasica, this, [this] { SpB_TributacaoMonofasicaClick(); });

@@ -10,10 +10,8 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Look.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -40,26 +38,6 @@ void habilita(QWidget* control, bool editable) {
 
 namespace {
 
-class F3Clicks : public QObject {
-public:
-    F3Clicks(QWidget* field, QAbstractButton* button) : QObject(field), button_(button) {
-        field->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(e);
-        if (key->key() != Qt::Key_F3 || key->modifiers() != Qt::NoModifier)
-            return false;
-        if (button_ && button_->isEnabled())
-            button_->click();
-        return true;
-    }
-
-private:
-    QPointer<QAbstractButton> button_;
-};
-
 // The library creates the dialogs at start-up; a window used on its own makes them.
 template <typename Dialog> Dialog& dialogo(QPointer<Dialog>& instance) {
     if (!instance) {
@@ -70,10 +48,6 @@ template <typename Dialog> Dialog& dialogo(QPointer<Dialog>& instance) {
 }
 
 } // namespace
-
-void f3Clicks(QWidget* field, QAbstractButton* button) {
-    new F3Clicks(field, button);
-}
 
 QVariant pesquisaSimples(const QString& sql, int resultField) {
     TF_PesquisaGlobal& dialog = dialogo(F_PesquisaGlobal);

@@ -8,7 +8,6 @@
 #include <QVariant>
 #include <initializer_list>
 
-class QAbstractButton;
 class QGridLayout;
 class QLabel;
 class QWidget;
@@ -41,9 +40,6 @@ void pinta(QWidget* control, bool enabled);
 // Editable in the window colour, or read-only in the menu colour (the control stays enabled
 // when it is a text field).
 void habilita(QWidget* control, bool editable);
-
-// F3 in the field clicks the button (a disabled button ignores it).
-void f3Clicks(QWidget* field, QAbstractButton* button);
 
 // The first search dialog with word search off; the chosen row's column, or Null.
 QVariant pesquisaSimples(const QString& sql, int resultField);

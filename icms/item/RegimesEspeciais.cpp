@@ -421,8 +421,8 @@ void RegimesEspeciais::connectHandlers() {
                 &RegimesEspeciais::edtCSTSimplesNacionalExit);
     pesquisaCst(btn_CST_CONSUMIDOR_FINAL, "CST_CONSUMIDOR_FINAL",
                 &RegimesEspeciais::edt_CST_CONSUMIDOR_FINALExit);
-    f3Clicks(edtCSTSimplesNacional, btnCSTSimplesNacional);
-    f3Clicks(edt_CST_CONSUMIDOR_FINAL, btn_CST_CONSUMIDOR_FINAL);
+    ui::f3Presses(edtCSTSimplesNacional, btnCSTSimplesNacional);
+    ui::f3Presses(edt_CST_CONSUMIDOR_FINAL, btn_CST_CONSUMIDOR_FINAL);
 
     ui::connectGuarded(DBCHK_GeraTituloPagar, &QCheckBox::toggled, ctx,
                        [this] { DBCHK_GeraTituloPagarClick(); });
@@ -431,7 +431,7 @@ void RegimesEspeciais::connectHandlers() {
         const CodigoFundersul* codigo = &c;
         fw::setExitHandler(c.edit, [this, codigo](QWidget*) { fundersulExit(*codigo); });
         fw::onClick(c.button, this, [this, codigo] { fundersulPesquisa(*codigo); });
-        f3Clicks(c.edit, c.button);
+        ui::f3Presses(c.edit, c.button);
         QObject::connect(c.edit, &QLineEdit::textChanged, ctx, [codigo](const QString& text) {
             if (text.trimmed().isEmpty())
                 codigo->label->clear();

@@ -82,7 +82,7 @@ TF_GrupoIcmsItemProdutoPauta::TF_GrupoIcmsItemProdutoPauta(TF_Grupo_Icms_Item* o
     f.finish();
     ui::connectGuarded(edtProduto, &QLineEdit::textChanged, this, [this] { edtProdutoChange(); });
     fw::onClick(btnProduto, this, [this] { btnProdutoClick(); });
-    icms::item::f3Clicks(edtProduto, btnProduto);
+    ui::f3Presses(edtProduto, btnProduto);
     FirstTabField = edtProduto;
     resize(520, 140);
 }

@@ -17,7 +17,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -277,26 +276,6 @@ void adicionaVariavel(Editor& e, const char* memoName) {
     memo->textCursor().insertText(field.toString());
 }
 
-// F3 in a note text offers its substitution fields.
-class F3Memo : public QObject {
-public:
-    F3Memo(QWidget* memo, std::function<void()> onF3) : QObject(memo), onF3_(std::move(onF3)) {
-        memo->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_F3 || key->modifiers() != Qt::NoModifier)
-            return false;
-        ui::guard(onF3_);
-        return true;
-    }
-
-private:
-    std::function<void()> onF3_;
-};
-
 // ---- the deductions ---------------------------------------------------------------------------
 
 bool marcado(const Editor& e, const char* name) {
@@ -354,8 +333,8 @@ void buildContribuicoesControles(Editor& e) {
 
     onClicked(e, "bAdicionaVariavelFolha", [&e] { adicionaVariavel(e, "mmDadosFolha"); });
     onClicked(e, "bAdicionaVariavelReceita", [&e] { adicionaVariavel(e, "mmDadosReceita"); });
-    new F3Memo(w(e, "mmDadosFolha"), [&e] { adicionaVariavel(e, "mmDadosFolha"); });
-    new F3Memo(w(e, "mmDadosReceita"), [&e] { adicionaVariavel(e, "mmDadosReceita"); });
+    ui::onF3(w(e, "mmDadosFolha"), [&e] { adicionaVariavel(e, "mmDadosFolha"); });
+    ui::onF3(w(e, "mmDadosReceita"), [&e] { adicionaVariavel(e, "mmDadosReceita"); });
     onClicked(e, "chkDescontarFundepec", [&e] { descontarFundepec(e); });
     onClicked(e, "ckbDescontarFundeinfra", [&e] { descontarFundeinfra(e); });
 

@@ -17,7 +17,6 @@
 #include "platform/ui/Messages.h"
 
 #include <QBoxLayout>
-#include <QKeyEvent>
 
 namespace parametros::editor {
 
@@ -160,24 +159,6 @@ const char* const kCfopSearch =
     "SELECT /*PRG #6102*/ NOP.CODIGO_NATUREZA_OPERACAO \"Código\",        NOP.Nome "
     "\"Descrição\"   FROM KORVA_MAT.NATUREZA_OPERACAO NOP";
 
-class CellF3 : public QObject {
-public:
-    CellF3(QObject* parent, std::function<void()> press)
-        : QObject(parent), press_(std::move(press)) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_F3 || key->modifiers() != Qt::NoModifier)
-            return false;
-        ui::guard(press_);
-        return true;
-    }
-
-private:
-    std::function<void()> press_;
-};
-
 } // namespace
 
 void buildOutrasOperacoes(Editor& e) {
@@ -233,14 +214,14 @@ void buildOutrasOperacoes(Editor& e) {
     enableWhileRows(*list, {alter, remove});
 
     // F3 in a cell with a search button presses it.
-    grid->installEventFilter(new CellF3(grid, [grid] {
+    ui::onF3(grid, [grid] {
         const QModelIndex current = grid->currentIndex();
         if (!current.isValid() ||
             grid->columns().value(current.column()).kind != ui::CellKind::SearchButton)
             return;
         emit grid->searchButtonClicked(current.row(), current.column(),
                                        grid->fieldNameOf(current.column()));
-    }));
+    });
     QObject::connect(
         grid, &ui::DBGrid::searchButtonClicked, &e, [list](int, int, const QString& field) {
             ui::guard([&] {

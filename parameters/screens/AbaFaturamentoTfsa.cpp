@@ -24,7 +24,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -291,31 +290,6 @@ void especieSearch(db::Query& list) {
                              QStringLiteral("ID_ESPECIE_GADO"), especie));
 }
 
-// F3 on the species cell presses its search button.
-class F3Especie : public QObject {
-public:
-    F3Especie(ui::DBGrid* grid, std::function<void()> search)
-        : QObject(grid), grid_(grid), search_(std::move(search)) {
-        grid->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_F3 || key->modifiers() != Qt::NoModifier)
-            return false;
-        if (grid_->fieldNameOf(grid_->currentIndex().column())
-                .compare(QLatin1String("ID_ESPECIE_GADO"), Qt::CaseInsensitive) != 0)
-            return false;
-        ui::guard(search_);
-        return true;
-    }
-
-private:
-    ui::DBGrid* grid_;
-    std::function<void()> search_;
-};
-
 void addTfsa(Editor& e, db::Query& list) {
     if (!w(e, "b_Adiciona")->isEnabled())
         return;
@@ -380,7 +354,12 @@ void buildTfsa(Editor& e) {
             if (field.compare(QLatin1String("ID_ESPECIE_GADO"), Qt::CaseInsensitive) == 0)
                 ui::guard([&list] { especieSearch(list); });
         });
-    new F3Especie(grid, [&list] { especieSearch(list); });
+    ui::onF3(
+        grid, [&list] { especieSearch(list); },
+        [grid] {
+            return grid->fieldNameOf(grid->currentIndex().column())
+                       .compare(QLatin1String("ID_ESPECIE_GADO"), Qt::CaseInsensitive) == 0;
+        });
 
     chain(list.events.afterInsert, [&e](db::Query& q) {
         q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).setValue(e.codigoEmpresa());

@@ -11,7 +11,6 @@
 
 #include <QBoxLayout>
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -23,24 +22,6 @@ namespace {
 QString u8(const char* text) {
     return QString::fromUtf8(text);
 }
-
-class F3Key : public QObject {
-public:
-    F3Key(QObject* parent, std::function<void()> action)
-        : QObject(parent), action_(std::move(action)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (key->key() != Qt::Key_F3 || key->modifiers() != Qt::NoModifier)
-            return false;
-        ui::guard(action_);
-        return true;
-    }
-
-private:
-    std::function<void()> action_;
-};
 
 QBoxLayout* layoutIn(QWidget* host) {
     if (auto* box = qobject_cast<QBoxLayout*>(host->layout()))
@@ -102,7 +83,7 @@ void onSearch(TF_ParametrosCompraGadoDetalhe& e, const CodeField& f, std::functi
 }
 
 void onF3(const CodeField& f, std::function<void()> action) {
-    f.edit->installEventFilter(new F3Key(f.edit, std::move(action)));
+    ui::onF3(f.edit, std::move(action));
 }
 
 void enableCodeField(const CodeField& f, bool on) {

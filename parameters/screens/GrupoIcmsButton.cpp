@@ -1,7 +1,7 @@
 #include "framework/FormBase.h"
 #include "framework/SpeedButton.h"
-#include "icms/GrupoIcms.h"
 #include "module/DbRoutines.h"
+#include "module/ScreenDirectory.h"
 #include "parameters/screens/EditorUnit.h"
 #include "parameters/screens/ParametrosCompraGadoDetalhe.h"
 #include "platform/db/DataSource.h"
@@ -46,11 +46,12 @@ public:
 private:
     // The focus goes to the group field (when the tab has it), then the group screen runs
     // modally, owned by the editor, and goes when it closes. A group renamed there shows its
-    // new name here at once.
+    // new name here at once. The screen sits in a folder beside this one, so it is asked for
+    // by its class name.
     static void abreGrupoIcms(TF_ParametrosCompraGadoDetalhe& e) {
         if (QWidget* field = e.control(QStringLiteral("DBEdit28")); field && field->isVisible())
             field->setFocus();
-        auto screen = std::make_unique<TF_Grupo_Icms>(&e);
+        std::unique_ptr<QWidget> screen(korva::createScreen(QStringLiteral("TF_Grupo_Icms"), &e));
         ui::execModal(screen.get());
         screen.reset();
         refreshDescription(e);

@@ -13,9 +13,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <cmath>
@@ -31,25 +29,6 @@ QString u8(const char* text) {
 bool editing(const db::Query* q) {
     return q && (q->state() == db::DataSetState::Edit || q->state() == db::DataSetState::Insert);
 }
-
-// F3 in the code field, whatever control has been told to handle it.
-class F3Filter : public QObject {
-public:
-    F3Filter(QObject* parent, std::function<void()> onF3)
-        : QObject(parent), onF3_(std::move(onF3)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (key->key() != Qt::Key_F3 || key->modifiers() != Qt::NoModifier)
-            return false;
-        ui::guard(onF3_);
-        return true;
-    }
-
-private:
-    std::function<void()> onF3_;
-};
 
 QVBoxLayout* columnLayoutOf(QWidget* container) {
     if (auto* v = qobject_cast<QVBoxLayout*>(container->layout()))
@@ -143,7 +122,7 @@ LookupField::LookupField(const LookupInstance& instance, LookupContext context, 
 
     fw::onClick(button_, row_, [this] { ButtonClick(); });
     fw::setExitHandler(edit_, [this](QWidget*) { Exit(); });
-    edit_->installEventFilter(new F3Filter(edit_, [this] { KeyF3(); }));
+    ui::onF3(edit_, [this] { KeyF3(); });
 }
 
 db::Field& LookupField::fieldNamed(const char* name) const {

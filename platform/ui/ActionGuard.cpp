@@ -3,7 +3,10 @@
 #include "platform/db/Errors.h"
 #include "platform/ui/Messages.h"
 
+#include <QAbstractButton>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -91,7 +94,41 @@ private:
     std::function<void()> handler_;
 };
 
+class F3Watcher : public QObject {
+public:
+    F3Watcher(QObject* target, std::function<void()> action, std::function<bool()> applies)
+        : QObject(target), action_(std::move(action)), applies_(std::move(applies)) {
+        target->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F3 || key->modifiers() != Qt::NoModifier)
+            return false;
+        if (applies_ && !applies_())
+            return false;
+        guard(action_);
+        return true;
+    }
+
+private:
+    std::function<void()> action_;
+    std::function<bool()> applies_;
+};
+
 } // namespace
+
+void onF3(QObject* target, std::function<void()> action, std::function<bool()> applies) {
+    new F3Watcher(target, std::move(action), std::move(applies));
+}
+
+void f3Presses(QWidget* field, QAbstractButton* button) {
+    onF3(field, [button = QPointer<QAbstractButton>(button)] {
+        if (button)
+            button->click();
+    });
+}
 
 void onShow(QWidget* widget, std::function<void()> handler) {
     new ShowWatcher(widget, std::move(handler));

@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <utility>
 
+class QAbstractButton;
+class QObject;
 class QWidget;
 
 namespace ui {
@@ -32,6 +34,13 @@ bool guard(const std::function<void()>& action);
 // Runs `handler` inside guard() each time the widget is shown (a page whose tab is chosen, or
 // whose tab control comes up), for as long as the widget lives.
 void onShow(QWidget* widget, std::function<void()> handler);
+
+// F3 with no modifier in `target` runs `action` inside guard() and is taken. When `applies` is
+// given it is asked first, and a "no" lets the key go on as any other key would.
+void onF3(QObject* target, std::function<void()> action, std::function<bool()> applies = {});
+
+// F3 in `field` presses `button` (a disabled button ignores it): the key of every search button.
+void f3Presses(QWidget* field, QAbstractButton* button);
 
 // Connects a signal to a slot that runs inside guard(). The slot may take the signal's
 // arguments or none; it may be a member function of `context` or any callable.

@@ -20,7 +20,6 @@
 #include "tests/support/TestDb.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -30,23 +29,6 @@ namespace {
 
 const char* const kProducts =
     " SELECT X.* FROM( Select codigo \"Código\", descricao \"Descrição\" From produto )X ";
-
-// F3 in a code field presses its search button.
-class F3PressesTheButton : public QObject {
-public:
-    F3PressesTheButton(QWidget* field, fw::SpeedButton* button) : QObject(field), button_(button) {
-        field->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_F3)
-            return false;
-        button_->click();
-        return true;
-    }
-
-private:
-    fw::SpeedButton* button_;
-};
 
 // The order's product code with its search button, on an editor of either generation.
 template <typename Editor> class OrderEditor : public Editor {
@@ -61,7 +43,7 @@ public:
         SpeedButton11->setObjectName(QStringLiteral("SpeedButton11"));
         layout->addWidget(DBEdit12);
         layout->addWidget(SpeedButton11);
-        new F3PressesTheButton(DBEdit12, SpeedButton11);
+        ui::f3Presses(DBEdit12, SpeedButton11);
         fw::onClick(SpeedButton11, this, [this, source, search] {
             DBEdit12->setFocus();
             const QVariant code = search();

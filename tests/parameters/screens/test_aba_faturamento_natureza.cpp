@@ -4,7 +4,9 @@
 #include "tests/parameters/screens/AbateFixture.h"
 
 #include "framework/FieldExit.h"
+#include "icms/GrupoIcms.h"
 #include "module/DbRoutines.h"
+#include "module/ScreenDirectory.h"
 #include "platform/db/Value.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
@@ -387,6 +389,11 @@ TEST_F(Faturamento, FurtherCategoriesRefuseWhatIsTakenOrUnknown) {
 }
 
 TEST_F(Faturamento, IcmsGroupScreenRefreshesTheGroupNameWhenItCloses) {
+    // Without the library the editor finds the group screen only when it is registered.
+    korva::registerScreen("TF_Grupo_Icms", [](QWidget* owner) { return new TF_Grupo_Icms(owner); });
+    struct Unregister {
+        ~Unregister() { korva::unregisterScreen("TF_Grupo_Icms"); }
+    } unregister;
     create([&](TF_ParametrosCompraGadoDetalhe& e) {
         leave(e, "DBEdit28", "10");
         EXPECT_EQ(field("DESCRICAO_GRUPO_ICMS").asString(), u8("Compra de Gado em Pé"));
