@@ -396,8 +396,18 @@ TEST_F(HostStatements, EachCodeFieldsSearchAndExitCheck) {
         {"edtAPIIntegracaoClassificacaoAutomatica",
          {2, 1, "Classificação Automatizada de Carcaças - VisaoCarne"}},
         {"edtQualidadePadraoCarcaca", {4, 1, "Carcaça Padrão"}},
+        {"DBEdit9", {6, 1130101, "Adiantamento a Fornecedores de Gado"}},
+        {"DBEdit3", {3, 100, "Abate de Bovinos"}},
+        {"DBEdit6", {10, 1, "Compra de Gado a Prazo"}},
+        {"DBEdit7", {10, 1, "Compra de Gado a Prazo"}},
+        {"DBEdit4", {11, 1.101, "Compra para industrialização"}},
+        {"DBEdit5", {11, 1.101, "Compra para industrialização"}},
+        {"DBEdit2", {2, 3, "Complemento de Preço de Gado"}},
+        {"DBEdit31", {11, 1.101, "Compra para industrialização"}},
+        {"DBEdit32", {11, 1.101, "Compra para industrialização"}},
+        {"DBEdit29", {10, 1, "Compra de Gado a Prazo"}},
+        {"DBEdit30", {4, 1, "Venda de Carne Bovina"}},
     };
-    // The billing pages' code fields are checked by their pages' own tests.
     QStringList listed;
     for (const LookupInstance& field : parametros::lookup::lookupInstances())
         listed << QString::fromLatin1(field.field);
@@ -405,8 +415,7 @@ TEST_F(HostStatements, EachCodeFieldsSearchAndExitCheck) {
         EXPECT_TRUE(listed.contains(name)) << name.toStdString();
     for (const LookupInstance& field : parametros::lookup::lookupInstances()) {
         const QString name = QString::fromLatin1(field.field);
-        if (!fields.contains(name))
-            continue;
+        ASSERT_TRUE(fields.contains(name)) << "a code field with no expected rows: " << field.field;
         const Expected& e = fields[name];
         QString search = QString::fromUtf8(field.searchSql);
         if (field.searchKind == SearchKind::WithCompany)
