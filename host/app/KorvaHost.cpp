@@ -221,10 +221,11 @@ int main(int argc, char** argv) {
     const HostOptions& o = *options;
     verbose = o.verbose;
     if (vncDisplay)
-        say(QStringLiteral("serving the windows over VNC on 127.0.0.1:%1 only; from another "
-                           "machine: ssh -L %1:127.0.0.1:%1 user@this-machine, then connect the "
-                           "viewer to localhost:%1")
-                .arg(vncDisplay->port()));
+        say(QStringLiteral("serving the windows over VNC on 127.0.0.1:%1 only (display %2); "
+                           "from another machine: ssh -L %1:127.0.0.1:%1 user@this-machine, then "
+                           "connect the viewer to localhost:%1")
+                .arg(vncDisplay->port())
+                .arg(vncDisplay->display()));
 
     std::unique_ptr<db::Connection> conn;
     try {

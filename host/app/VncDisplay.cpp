@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -87,6 +89,28 @@ QString readDisplayNumber(int fd, pid_t xvfb) {
     return {};
 }
 
+// An X authority file with one random cookie, good for any display number of this machine.
+// Xvfb then admits only clients that show the cookie: the display's socket is open to every
+// local user, the file only to us.
+bool writeXAuthority(const QString& path) {
+    quint32 random[4];
+    QRandomGenerator::system()->fillRange(random);
+    const QByteArray cookie(reinterpret_cast<const char*>(random), sizeof random);
+    QByteArray record;
+    const auto counted = [&record](const QByteArray& bytes) {
+        record.append(char(bytes.size() >> 8)).append(char(bytes.size() & 0xff)).append(bytes);
+    };
+    record.append("\xff\xff", 2); // any address family
+    counted({});                  // any address
+    counted({});                  // any display number
+    counted("MIT-MAGIC-COOKIE-1");
+    counted(cookie);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        return false;
+    return f.write(record) == record.size() && f.flush();
+}
+
 bool listensOnLoopback(int port) {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -113,13 +137,21 @@ std::unique_ptr<VncDisplay> VncDisplay::start(const Options& o, QString& error) 
     std::unique_ptr<VncDisplay> d(new VncDisplay);
     d->port_ = o.port;
 
+    d->authorityDir_ = std::make_unique<QTemporaryDir>();
+    const QString authority = d->authorityDir_->filePath(QStringLiteral("Xauthority"));
+    if (!d->authorityDir_->isValid() || !writeXAuthority(authority)) {
+        error = QStringLiteral("cannot write the display's authority file");
+        return nullptr;
+    }
+    const QByteArray authorityName = QFile::encodeName(authority);
+
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         error = QStringLiteral("cannot start the display: %1").arg(strerror(errno));
         return nullptr;
     }
     d->xvfb_ = spawn({"Xvfb", "-displayfd", QByteArray::number(pipeFds[1]), "-screen", "0",
-                      "1280x800x24", "-nolisten", "tcp"},
+                      "1280x800x24", "-nolisten", "tcp", "-auth", authorityName},
                      o.verbose, pipeFds[1]);
     close(pipeFds[1]);
     const QString number = readDisplayNumber(pipeFds[0], d->xvfb_);
@@ -131,9 +163,10 @@ std::unique_ptr<VncDisplay> VncDisplay::start(const Options& o, QString& error) 
     }
     d->display_ = QLatin1Char(':') + number;
 
-    std::vector<QByteArray> vnc = {"x11vnc",     "-display", d->display_.toLatin1(),
-                                   "-localhost", "-rfbport", QByteArray::number(o.port),
-                                   "-forever",   "-shared",  "-nocmds"};
+    std::vector<QByteArray> vnc = {"x11vnc",     "-display",   d->display_.toLatin1(),
+                                   "-localhost", "-rfbport",   QByteArray::number(o.port),
+                                   "-forever",   "-shared",    "-nocmds",
+                                   "-auth",      authorityName};
     if (o.passwordFile.isEmpty()) {
         vnc.push_back("-nopw");
     } else {
@@ -158,6 +191,7 @@ std::unique_ptr<VncDisplay> VncDisplay::start(const Options& o, QString& error) 
         return nullptr;
     }
     qputenv("DISPLAY", d->display_.toLatin1());
+    qputenv("XAUTHORITY", authorityName);
     return d;
 }
 
@@ -165,3 +199,5 @@ VncDisplay::~VncDisplay() {
     stop(x11vnc_);
     stop(xvfb_);
 }
+
+VncDisplay::VncDisplay() = default;

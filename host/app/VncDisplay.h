@@ -2,13 +2,16 @@
 
 #include <QString>
 #include <memory>
+
+class QTemporaryDir;
 #include <sys/types.h>
 
 // The windows of korva-host served over VNC to a machine without a display, reachable from
 // this machine only: a private X display (Xvfb) that no network reaches, and x11vnc showing it
 // on the loopback interface. Another machine reaches it through an SSH tunnel
 // (ssh -L 5900:127.0.0.1:5900 user@this-machine), which also encrypts what VNC sends in the
-// clear. Made before the application object exists (creating it connects to the display).
+// clear. The display admits only clients holding its cookie (korva-host and x11vnc). Made before
+// the application object exists (creating it connects to the display).
 class VncDisplay {
 public:
     struct Options {
@@ -30,8 +33,9 @@ public:
     int port() const { return port_; }
 
 private:
-    VncDisplay() = default;
+    VncDisplay();
 
+    std::unique_ptr<QTemporaryDir> authorityDir_;
     pid_t xvfb_ = -1;
     pid_t x11vnc_ = -1;
     QString display_;

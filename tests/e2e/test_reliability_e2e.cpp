@@ -6,13 +6,16 @@
 #include "tests/support/TestDb.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -213,6 +216,29 @@ QList<int> securityTypes(int port) {
     return types;
 }
 
+// What the X server on the display answers a client that shows no authorisation: 0 refused,
+// 1 accepted; -1 when nothing answers.
+int xSetupWithoutCookie(const QString& display) {
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    timeval timeout{5, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const QByteArray path = "/tmp/.X11-unix/X" + display.mid(1).toLatin1();
+    std::memcpy(a.sun_path, path.constData(), size_t(path.size()));
+    // Little-endian set-up request for protocol 11.0 with empty name and data.
+    const char request[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    int answer = -1;
+    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        send(s, request, sizeof request, 0) == ssize_t(sizeof request)) {
+        const QByteArray reply = receive(s, 1);
+        if (reply.size() == 1)
+            answer = quint8(reply.at(0));
+    }
+    close(s);
+    return answer;
+}
+
 TEST_F(ReliabilityE2e, VncListensOnLoopbackOnly) {
     QTemporaryDir dir;
     const QString passwordFile = dir.filePath("vnc-senha");
@@ -243,6 +269,11 @@ TEST_F(ReliabilityE2e, VncListensOnLoopbackOnly) {
         EXPECT_TRUE(host->log().contains("127.0.0.1:" + QString::number(port)))
             << host->log().toStdString();
         EXPECT_FALSE(host->log().contains("Segredo-VNC-77"));
+        const QRegularExpressionMatch display =
+            QRegularExpression(QStringLiteral("display (:\\d+)")).match(host->log());
+        ASSERT_TRUE(display.hasMatch()) << host->log().toStdString();
+        EXPECT_EQ(xSetupWithoutCookie(display.captured(1)), 0)
+            << "another local user must not attach to the display";
         finish(*host);
         EXPECT_TRUE(listeningAddresses(port).isEmpty()) << "the VNC server ends with korva-host";
     }
