@@ -91,8 +91,8 @@ protected:
         host.click(window + "/B_Grava");
         const auto box = host.message();
         ASSERT_TRUE(box) << host.windowNames().join(',').toStdString();
-        EXPECT_TRUE(box->text.startsWith(QString::fromUtf8(
-            "Atenção! Outro usuário alterou este registro")))
+        EXPECT_TRUE(
+            box->text.startsWith(QString::fromUtf8("Atenção! Outro usuário alterou este registro")))
             << box->text.toStdString();
         host.answer("OK");
         EXPECT_FALSE(host.message()) << "one message only";
