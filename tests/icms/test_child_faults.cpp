@@ -37,10 +37,6 @@ int errorsShown(const ui::ScriptedMessages& messages) {
         [](const ui::MessageRequest& m) { return m.kind != ui::MsgKind::Confirmation; }));
 }
 
-QPushButton* pushButton(QObject& owner, const char* name) {
-    return owner.findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
 fw::SpeedButton* speedButton(QObject& owner, const char* name) {
     return owner.findChild<fw::SpeedButton*>(QString::fromLatin1(name));
 }
@@ -63,7 +59,7 @@ protected:
     // After a failed run: nothing written, the window open, one message, no transaction.
     void expectNothingWritten(quint64 k, const QString& before, QWidget& window) {
         SCOPED_TRACE(QStringLiteral("fault at statement %1").arg(k).toStdString());
-        EXPECT_EQ(testdb::dump(*conn, kItemChildren), before);
+        EXPECT_EQ(testdb::dump(*conn, kItemChildren).toStdString(), before.toStdString());
         EXPECT_TRUE(window.isVisible());
         EXPECT_FALSE(conn->inTransaction());
         EXPECT_EQ(errorsShown(messages), 1) << messages.texts().join(" | ").toStdString();
@@ -131,9 +127,9 @@ TEST_F(IcmsChildFaults, ANewChildRowIsAllOrNothing) {
                     *conn, [&] { editor->B_Grava->click(); },
                     [&](quint64 k) {
                         expectNothingWritten(k, before, *editor);
-                        EXPECT_EQ(editor->MainTable->fieldByName(QString::fromLatin1(c.field))
-                                      .asString(),
-                                  c.value.toString());
+                        EXPECT_EQ(
+                            editor->MainTable->fieldByName(QString::fromLatin1(c.field)).asString(),
+                            c.value.toString());
                         messages.clear();
                     });
                 closed = !editor->isVisible();
@@ -146,7 +142,8 @@ TEST_F(IcmsChildFaults, ANewChildRowIsAllOrNothing) {
         print(c.name, figures);
         EXPECT_TRUE(closed);
         EXPECT_GE(figures.faults, 3u);
-        EXPECT_NE(testdb::dump(*conn, kItemChildren), before) << "the row was written";
+        EXPECT_NE(testdb::dump(*conn, kItemChildren).toStdString(), before.toStdString())
+            << "the row was written";
     }
 }
 
@@ -203,7 +200,8 @@ TEST_F(IcmsChildFaults, DeletingAChildRowIsAllOrNothing) {
         });
         print(c.name, figures);
         EXPECT_GE(figures.faults, 2u);
-        EXPECT_NE(testdb::dump(*conn, kItemChildren), before) << "the row was deleted";
+        EXPECT_NE(testdb::dump(*conn, kItemChildren).toStdString(), before.toStdString())
+            << "the row was deleted";
     }
 }
 

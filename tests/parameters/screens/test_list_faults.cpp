@@ -1,9 +1,9 @@
 // A fault at every statement of each write of the editor's lists that store a change at once
 // (TFSA, Fundesa, Fundeinfra exemptions, tare, authorised users, hump products, summary reasons,
-// freight permission, GTA states, production lines, other operations): after each failure the tables are as they
-// were, the editor is open, one message was shown and no transaction is left open, and the list
-// does what it is meant to do with the refused change: read the table again, or keep the change
-// for the editor's save. Then the write goes through.
+// freight permission, GTA states, production lines, other operations): after each failure the
+// tables are as they were, the editor is open, one message was shown and no transaction is left
+// open, and the list does what it is meant to do with the refused change: read the table again, or
+// keep the change for the editor's save. Then the write goes through.
 #include "tests/parameters/screens/AbateFixture.h"
 
 #include "platform/db/Errors.h"
@@ -13,6 +13,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <cstdio>
+
+class ListFaults;
 
 namespace {
 
@@ -27,8 +29,6 @@ enum class Refusal {
 // How the user makes the change: on the list's data set, or through a button of its page.
 enum class Op { Insert, Change, Delete, Press };
 
-class ListFaults;
-
 struct ListCase {
     const char* name;
     const char* query;
@@ -36,7 +36,7 @@ struct ListCase {
     QVariant key;       // the row changed or deleted, by keyField
     QVariantMap values; // what the user types into the row (Insert, Change)
     Refusal refusal;
-    QStringList tables;  // what a failed write must leave as it was
+    QStringList tables; // what a failed write must leave as it was
     const char* keyField;
     const char* keysSql; // the keys the table holds for the list, as it reads them
     std::function<void(ListFaults&, Editor&)> press = {}; // Op::Press: the button, its dialogs
@@ -165,8 +165,9 @@ protected:
         }
         if (c.refusal == Refusal::KeepPending) {
             EXPECT_TRUE(q.updatesPending()) << "the refused change waits for the editor's save";
-            if (c.op != Op::Delete)
+            if (c.op != Op::Delete) {
                 EXPECT_TRUE(rowHoldsTypedValues(q, c));
+            }
             return;
         }
         EXPECT_FALSE(q.updatesPending()) << "a refused change must not linger in the list";
@@ -179,25 +180,29 @@ protected:
             *conn, [&] { write(e, c); },
             [&](quint64 k) {
                 SCOPED_TRACE(QStringLiteral("fault at statement %1").arg(k).toStdString());
-                EXPECT_EQ(testdb::dump(*conn, c.tables), before);
+                EXPECT_EQ(testdb::dump(*conn, c.tables).toStdString(), before.toStdString());
                 EXPECT_TRUE(e.isVisible());
                 EXPECT_FALSE(conn->inTransaction());
-                const int errors = int(std::count_if(
-                    messages.shown.begin(), messages.shown.end(),
-                    [](const ui::MessageRequest& m) { return m.kind != ui::MsgKind::Confirmation; }));
+                const int errors = int(std::count_if(messages.shown.begin(), messages.shown.end(),
+                                                     [](const ui::MessageRequest& m) {
+                                                         return m.kind != ui::MsgKind::Confirmation;
+                                                     }));
                 EXPECT_EQ(errors, 1) << messages.texts().join(" | ").toStdString();
                 expectRefusalHandled(e, c);
             },
             [&] { makeChange(e, c); });
         EXPECT_GE(figures.faults, 1u);
-        for (const ui::MessageRequest& m : messages.shown)
+        for (const ui::MessageRequest& m : messages.shown) {
             EXPECT_EQ(m.kind, ui::MsgKind::Confirmation) << m.text.toStdString();
+        }
         db::Query& q = list(e, c);
         EXPECT_FALSE(editingRow(q));
         EXPECT_FALSE(q.updatesPending());
-        EXPECT_NE(testdb::dump(*conn, c.tables), before) << "the write went through";
-        if (c.refusal == Refusal::ReadAgain)
+        EXPECT_NE(testdb::dump(*conn, c.tables).toStdString(), before.toStdString())
+            << "the write went through";
+        if (c.refusal == Refusal::ReadAgain) {
             EXPECT_EQ(listKeys(q, c), tableKeys(c));
+        }
         return figures;
     }
 };
@@ -225,8 +230,9 @@ const char* const kCategoriaKeys =
 const char* const kFornecedorKeys =
     "SELECT ID_PARAMETROS_FUNDEINFRA FROM KORVA_PEC.PARAMETROS_FUNDEINFRA WHERE CODIGO_EMPRESA = "
     "1 AND CODIGO_FORNECEDOR_ISENTO IS NOT NULL";
-const char* const kUsuarioKeys = "SELECT ID_PARAM_PERMITE_ALT_PESAGEM FROM "
-                                 "KORVA_PEC.PARAMETROS_PERMITE_ALT_PESAGEM WHERE CODIGO_EMPRESA = 1";
+const char* const kUsuarioKeys =
+    "SELECT ID_PARAM_PERMITE_ALT_PESAGEM FROM "
+    "KORVA_PEC.PARAMETROS_PERMITE_ALT_PESAGEM WHERE CODIGO_EMPRESA = 1";
 const char* const kTaraKeys =
     "SELECT ID_TARA_GRUPO_ESPECIE FROM KORVA_PEC.TARA_GRUPO_ESPECIE WHERE CODIGO_EMPRESA = 1";
 const char* const kSumarioKeys =
@@ -269,13 +275,27 @@ std::vector<ListCase> cases() {
          "ID_PARAMETROS_TFSA", kTfsaKeys},
         {"TfsaChangedRow", "Q_TFSA", Op::Change, 2, values({{"ALIQUOTA", 4.5}}), Refusal::ReadAgain,
          kTfsa, "ID_PARAMETROS_TFSA", kTfsaKeys},
-        {"TfsaDeletedRow", "Q_TFSA", Op::Delete, 1, {}, Refusal::ReadAgain, kTfsa,
-         "ID_PARAMETROS_TFSA", kTfsaKeys},
+        {"TfsaDeletedRow",
+         "Q_TFSA",
+         Op::Delete,
+         1,
+         {},
+         Refusal::ReadAgain,
+         kTfsa,
+         "ID_PARAMETROS_TFSA",
+         kTfsaKeys},
 
         {"FundesaChangedRow", "Q_Fundesa", Op::Change, 1, values({{"VALOR_INDICE", 0.2}}),
          Refusal::ReadAgain, kFundesa, "ID_PARAMETROS_FUNDESA", kFundesaKeys},
-        {"FundesaDeletedRow", "Q_Fundesa", Op::Delete, 3, {}, Refusal::ReadAgain, kFundesa,
-         "ID_PARAMETROS_FUNDESA", kFundesaKeys},
+        {"FundesaDeletedRow",
+         "Q_Fundesa",
+         Op::Delete,
+         3,
+         {},
+         Refusal::ReadAgain,
+         kFundesa,
+         "ID_PARAMETROS_FUNDESA",
+         kFundesaKeys},
         {"FundesaNewRow", "Q_Fundesa", Op::Insert, none,
          values({{"ID_GRUPO_ESPECIE", 3}, {"VALOR_INDICE", 0.07}}), Refusal::ReadAgain, kFundesa,
          "ID_PARAMETROS_FUNDESA", kFundesaKeys},
@@ -286,34 +306,77 @@ std::vector<ListCase> cases() {
         {"FundeinfraCategoryChangedRow", "Q_Fundeinfra_Categoria", Op::Change, 1,
          values({{"CATEGORIA_ENTRADA_ISENTA", 4}}), Refusal::ReadAgain, kFundeinfra,
          "ID_PARAMETROS_FUNDEINFRA", kCategoriaKeys},
-        {"FundeinfraCategoryDeletedRow", "Q_Fundeinfra_Categoria", Op::Delete, 1, {},
-         Refusal::ReadAgain, kFundeinfra, "ID_PARAMETROS_FUNDEINFRA", kCategoriaKeys},
+        {"FundeinfraCategoryDeletedRow",
+         "Q_Fundeinfra_Categoria",
+         Op::Delete,
+         1,
+         {},
+         Refusal::ReadAgain,
+         kFundeinfra,
+         "ID_PARAMETROS_FUNDEINFRA",
+         kCategoriaKeys},
         {"FundeinfraSupplierNewRow", "Q_Fundeinfra_Fornecedor", Op::Insert, none,
          values({{"CODIGO_FORNECEDOR_ISENTO", 3}}), Refusal::ReadAgain, kFundeinfra,
          "ID_PARAMETROS_FUNDEINFRA", kFornecedorKeys},
-        {"FundeinfraSupplierDeletedRow", "Q_Fundeinfra_Fornecedor", Op::Delete, 2, {},
-         Refusal::ReadAgain, kFundeinfra, "ID_PARAMETROS_FUNDEINFRA", kFornecedorKeys},
+        {"FundeinfraSupplierDeletedRow",
+         "Q_Fundeinfra_Fornecedor",
+         Op::Delete,
+         2,
+         {},
+         Refusal::ReadAgain,
+         kFundeinfra,
+         "ID_PARAMETROS_FUNDEINFRA",
+         kFornecedorKeys},
 
         {"TareNewRow", "qryTaraGrupoEspecie", Op::Insert, none,
          values({{"ID_GRUPO_ESPECIE", 3}, {"TARA", 1.9}}), Refusal::ReadAgain, kTara,
          "ID_TARA_GRUPO_ESPECIE", kTaraKeys},
         {"TareChangedRow", "qryTaraGrupoEspecie", Op::Change, 1, values({{"TARA", 3.1}}),
          Refusal::ReadAgain, kTara, "ID_TARA_GRUPO_ESPECIE", kTaraKeys},
-        {"TareDeletedRow", "qryTaraGrupoEspecie", Op::Delete, 2, {}, Refusal::ReadAgain, kTara,
-         "ID_TARA_GRUPO_ESPECIE", kTaraKeys},
+        {"TareDeletedRow",
+         "qryTaraGrupoEspecie",
+         Op::Delete,
+         2,
+         {},
+         Refusal::ReadAgain,
+         kTara,
+         "ID_TARA_GRUPO_ESPECIE",
+         kTaraKeys},
 
-        {"AuthorisedUserNewRow", "qryUsuario", Op::Insert, none,
-         values({{"USUARIO", "MRIBEIRO"}}), Refusal::ReadAgain, kUsuarios,
-         "ID_PARAM_PERMITE_ALT_PESAGEM", kUsuarioKeys},
-        {"AuthorisedUserDeletedRow", "qryUsuario", Op::Delete, 1, {}, Refusal::ReadAgain,
-         kUsuarios, "ID_PARAM_PERMITE_ALT_PESAGEM", kUsuarioKeys},
+        {"AuthorisedUserNewRow", "qryUsuario", Op::Insert, none, values({{"USUARIO", "MRIBEIRO"}}),
+         Refusal::ReadAgain, kUsuarios, "ID_PARAM_PERMITE_ALT_PESAGEM", kUsuarioKeys},
+        {"AuthorisedUserDeletedRow",
+         "qryUsuario",
+         Op::Delete,
+         1,
+         {},
+         Refusal::ReadAgain,
+         kUsuarios,
+         "ID_PARAM_PERMITE_ALT_PESAGEM",
+         kUsuarioKeys},
 
         {"HumpProductSpecies", "Q_Produto", Op::Change, 4, values({{"ID_ESPECIE_GADO_CUPIM", 2}}),
          Refusal::ReadAgain, kProduto, "SEQUENCIAL_PRODUTO", kProdutoKeys},
-        {"HumpProductAdded", "Q_Produto", Op::Press, none, {}, Refusal::ReadAgain, kProduto,
-         "SEQUENCIAL_PRODUTO", kProdutoKeys, searchAndClick(2003, "btnIncluirProduto")},
-        {"HumpProductRemoved", "Q_Produto", Op::Press, 3, {}, Refusal::ReadAgain, kProduto,
-         "SEQUENCIAL_PRODUTO", kProdutoKeys, confirmAndClick("btnExcluiProduto")},
+        {"HumpProductAdded",
+         "Q_Produto",
+         Op::Press,
+         none,
+         {},
+         Refusal::ReadAgain,
+         kProduto,
+         "SEQUENCIAL_PRODUTO",
+         kProdutoKeys,
+         searchAndClick(2003, "btnIncluirProduto")},
+        {"HumpProductRemoved",
+         "Q_Produto",
+         Op::Press,
+         3,
+         {},
+         Refusal::ReadAgain,
+         kProduto,
+         "SEQUENCIAL_PRODUTO",
+         kProdutoKeys,
+         confirmAndClick("btnExcluiProduto")},
 
         {"SummaryReasonNewRow", "Q_ParametrosSumario", Op::Insert, none,
          values({{"MOTIVO_SUMARIO_TAG", "PH"},
@@ -323,21 +386,48 @@ std::vector<ListCase> cases() {
         {"SummaryReasonChangedRow", "Q_ParametrosSumario", Op::Change, 1,
          values({{"MOTIVO_SUMARIO_DESCRICAO", "Idade fora do protocolo"}}), Refusal::ReadAgain,
          kSumario, "ID_PARAMETROS_SUMARIO", kSumarioKeys},
-        {"SummaryReasonDeletedRow", "Q_ParametrosSumario", Op::Delete, 2, {}, Refusal::ReadAgain,
-         kSumario, "ID_PARAMETROS_SUMARIO", kSumarioKeys},
+        {"SummaryReasonDeletedRow",
+         "Q_ParametrosSumario",
+         Op::Delete,
+         2,
+         {},
+         Refusal::ReadAgain,
+         kSumario,
+         "ID_PARAMETROS_SUMARIO",
+         kSumarioKeys},
 
-        {"FreightPermissionGranted", "Q_UsuarioValorAdicionalFrete", Op::Press, none, {},
-         Refusal::ReadAgain, kFuncionario, "USERNAME", kFreteKeys,
+        {"FreightPermissionGranted",
+         "Q_UsuarioValorAdicionalFrete",
+         Op::Press,
+         none,
+         {},
+         Refusal::ReadAgain,
+         kFuncionario,
+         "USERNAME",
+         kFreteKeys,
          searchAndClick("MRIBEIRO", "BtnIncluirUsuarioValorAdicionalFrete")},
-        {"FreightPermissionWithdrawn", "Q_UsuarioValorAdicionalFrete", Op::Press, "KORVA", {},
-         Refusal::ReadAgain, kFuncionario, "USERNAME", kFreteKeys,
+        {"FreightPermissionWithdrawn",
+         "Q_UsuarioValorAdicionalFrete",
+         Op::Press,
+         "KORVA",
+         {},
+         Refusal::ReadAgain,
+         kFuncionario,
+         "USERNAME",
+         kFreteKeys,
          confirmAndClick("BtnExcluirUsuarioValorAdicionalFrete")},
 
-        {"GtaState", "Q_Imprime_GTA", Op::Change, "GO", values({{"IMPRIME_GTA_NOTA", 1}}),
+        {"GtaState", "Q_Imprime_GTA", Op::Change, "SP", values({{"IMPRIME_GTA_NOTA", 1}}),
          Refusal::KeepPending, kEstado, "UF", nullptr},
-        {"OtherOperationsChangedRow", "Q_Paramentros_Natureza_Operacao", Op::Change, 2,
-         values({{"GERA_FINANCEIRO", 1}}), Refusal::KeepPending,
-         {"KORVA_PEC.PARAMETROS_NATUREZA_OPERACAO"}, "ID_PARAMETROS_NAT_OPERACAO", nullptr},
+        {"OtherOperationsChangedRow",
+         "Q_Paramentros_Natureza_Operacao",
+         Op::Change,
+         2,
+         values({{"GERA_FINANCEIRO", 1}}),
+         Refusal::KeepPending,
+         {"KORVA_PEC.PARAMETROS_NATUREZA_OPERACAO"},
+         "ID_PARAMETROS_NAT_OPERACAO",
+         nullptr},
         {"ProductionLine", "Q_LinhaProducao", Op::Change, 2,
          values({{"PESAGEM_ITEM_RECEBIMENTO", 1}}), Refusal::KeepPending, kLinha,
          "ID_LINHA_PRODUCAO", nullptr},
@@ -378,17 +468,18 @@ TEST_F(ListFaults, ARefusedChangeKeptByItsListIsWrittenByTheEditorsSave) {
                 db::FaultInjection fault(*conn, k);
                 write(e, c);
                 ASSERT_TRUE(fault.fired()) << "no UPDATE among the write's statements";
-                refusedAtWrite = fault.texts().last().trimmed().startsWith(
-                    QLatin1String("UPDATE"), Qt::CaseInsensitive);
+                refusedAtWrite = fault.texts().last().trimmed().startsWith(QLatin1String("UPDATE"),
+                                                                           Qt::CaseInsensitive);
             }
             ASSERT_TRUE(refusedAtWrite);
             ASSERT_TRUE(list(e, c).updatesPending());
-            EXPECT_EQ(testdb::dump(*conn, c.tables), before);
+            EXPECT_EQ(testdb::dump(*conn, c.tables).toStdString(), before.toStdString());
             messages.clear();
             e.B_Grava->click();
             EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(" | ").toStdString();
             EXPECT_FALSE(e.isVisible());
         });
-        EXPECT_NE(testdb::dump(*conn, c.tables), before) << "the save wrote the kept change";
+        EXPECT_NE(testdb::dump(*conn, c.tables).toStdString(), before.toStdString())
+            << "the save wrote the kept change";
     }
 }
