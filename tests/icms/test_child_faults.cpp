@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST_F(IcmsChildFaults, ANewChildRowIsAllOrNothing) {
             EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(" | ").toStdString();
             messages.answer(ui::mrNo); // the item itself is left as it was
         });
-        print(c.name, figures);
+        print((std::string("new ") + c.name).c_str(), figures);
         EXPECT_TRUE(closed);
         EXPECT_GE(figures.faults, 3u);
         EXPECT_NE(testdb::dump(*conn, kItemChildren).toStdString(), before.toStdString())
@@ -198,7 +199,7 @@ TEST_F(IcmsChildFaults, DeletingAChildRowIsAllOrNothing) {
             messages.clear();
             messages.answer(ui::mrNo);
         });
-        print(c.name, figures);
+        print((std::string("deleted ") + c.name).c_str(), figures);
         EXPECT_GE(figures.faults, 2u);
         EXPECT_NE(testdb::dump(*conn, kItemChildren).toStdString(), before.toStdString())
             << "the row was deleted";
