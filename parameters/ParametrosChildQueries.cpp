@@ -307,6 +307,15 @@ void writeListChange(db::Query& list) {
     list.commitUpdates();
 }
 
+void writePendingChanges(db::Query& list) {
+    if (!list.isOpen())
+        return;
+    if (list.state() == db::DataSetState::Edit || list.state() == db::DataSetState::Insert)
+        list.post();
+    if (list.updatesPending())
+        writeAtOnce(list);
+}
+
 void readAgainOnRefusal(db::Query& list) {
     list.events.afterPost = writeListChange;
     list.events.afterDelete = writeListChange;

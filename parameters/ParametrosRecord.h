@@ -179,6 +179,12 @@ void writeListChange(db::Query& list);
 // for lists the editor's save never writes, which must not hold a refused row.
 void readAgainOnRefusal(db::Query& list);
 
+// For lists that keep a refused change in their cache: posts the row being edited (its
+// after-post writes it) and writes whatever change the cache still holds, so that the editor's
+// save leaves none of the user's list changes behind. A refusal goes on to the caller, with
+// the change still in the cache.
+void writePendingChanges(db::Query& list);
+
 // The list is open and has a row to act on.
 bool hasCurrentRow(const db::Query& list);
 // Runs `action` on the list's current row and returns true; with no such row (an empty or

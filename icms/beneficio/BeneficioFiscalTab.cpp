@@ -171,18 +171,26 @@ void BeneficioFiscalTab::beforePost() {
 namespace {
 
 // Creates the benefit editor, runs `action` on it, then reads the list again and frees the
-// editor, also when the action failed.
+// editor, also when the action failed. With `readInside`, the save itself reads the list again
+// inside its transaction, and it is read here again only when the action failed.
 template <typename Action>
-void comEditor(BeneficioFiscalTab& tab, TF_Grupo_Icms_Item& item, Action action) {
+void comEditor(BeneficioFiscalTab& tab, TF_Grupo_Icms_Item& item, Action action,
+               bool readInside = false) {
     auto editor =
         std::make_unique<TF_Grupo_Icms_Item_BeneficioFiscal>(item, tab.DS_BeneficioFiscal);
+    if (readInside)
+        editor->OnCommit = [&tab](bool) { tab.reabre(); };
     struct After {
         BeneficioFiscalTab& tab;
+        bool always;
+        bool done = false;
         ~After() {
-            ui::guard([this] { tab.reabre(); });
+            if (always || !done)
+                ui::guard([this] { tab.reabre(); });
         }
-    } after{tab};
+    } after{tab, !readInside};
     action(*editor);
+    after.done = true;
 }
 
 } // namespace
@@ -210,9 +218,12 @@ void BeneficioFiscalTab::Spb_AtualizaBeneficioFiscalClick() {
 }
 
 void BeneficioFiscalTab::Spb_ExcluirBeneficioFiscalClick() {
-    comEditor(*this, *editor_, [this](TF_Grupo_Icms_Item_BeneficioFiscal& e) {
-        e.ExcluiRegistro(Qr_BeneficioFiscal);
-    });
+    // The list is read again inside the delete's transaction, so that a failure in reading it
+    // undoes the delete instead of following it.
+    comEditor(
+        *this, *editor_,
+        [this](TF_Grupo_Icms_Item_BeneficioFiscal& e) { e.ExcluiRegistro(Qr_BeneficioFiscal); },
+        true);
 }
 
 } // namespace icms::beneficio

@@ -111,7 +111,8 @@ void bindCopy(db::Query& q, db::Query& source, const Destino& d) {
 
 } // namespace
 
-void insereCopia(db::Query& source, const Destino& destino) {
+void insereCopia(db::Query& source, const Destino& destino,
+                 const std::function<void()>& alsoInside) {
     db::Query q;
     q.setDatabaseName(QStringLiteral("data_base"));
     q.setSql(insereSql());
@@ -122,6 +123,8 @@ void insereCopia(db::Query& source, const Destino& destino) {
         database.startTransaction();
     try {
         q.execSql();
+        if (alsoInside)
+            alsoInside();
         if (own)
             database.commit();
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 class Query;
@@ -37,8 +38,10 @@ bool naturezaComoNumero(const QString& typed, double* value);
 bool existeItem(double grupo, double categoria, const QString& destino);
 
 // Inserts the copy of the current row of `source` (the group editor's item list) with the
-// values of `destino`, in a transaction of its own unless one is already open; nothing stays
-// written when the insert fails.
-void insereCopia(db::Query& source, const Destino& destino);
+// values of `destino`, in a transaction of its own unless one is already open, and runs
+// `alsoInside` (reading the list again) in the same transaction; nothing stays written when
+// either fails.
+void insereCopia(db::Query& source, const Destino& destino,
+                 const std::function<void()>& alsoInside = {});
 
 } // namespace icms::copia

@@ -366,12 +366,17 @@ void TF_Grupo_Icms_Detalhe_Copiar::SpeedButton5Click() {
     const icms::copia::Destino destino{Edit1->text(), categoria, nEdit3->text(), Edit2->text(),
                                        nEdit5->Value()};
     try {
-        icms::copia::insereCopia(source, destino);
+        // The list is read again inside the copy's transaction: a failure there undoes the
+        // copy, so the dialog never closes on a copy the user was told had failed.
+        icms::copia::insereCopia(source, destino, [this] { owner_.ReabreItens(); });
     } catch (...) {
-        // The list is read again also when the insert failed; the dialog stays open.
-        owner_.ReabreItens();
+        // The list shows what the table holds again; the dialog stays open with the values.
+        try {
+            owner_.ReabreItens();
+        } catch (...) {
+            // The copy's own failure is the one reported.
+        }
         throw;
     }
     closeWindow();
-    owner_.ReabreItens();
 }

@@ -8,6 +8,7 @@
 #include "framework/SpeedButton.h"
 #include "module/DbRoutines.h"
 #include "parameters/ParametrosRecord.h"
+#include "parameters/screens/ChildList.h"
 #include "parameters/screens/LookupField.h"
 #include "parameters/screens/ParametrosCompraGadoDetalhe.h"
 #include "platform/db/DataSource.h"
@@ -212,13 +213,15 @@ void buildUsers(Editor& e) {
 // Puts a product into the hump list (1) or takes it out (0). The list is the same for every
 // company, so this is written at once and the list read again.
 void setHumpFlag(Editor& e, const QVariant& product, int flag) {
-    db::Query update;
-    update.setSql({QStringLiteral("UPDATE KORVA_VEN.PRODUTO SET PRODUTO_CUPIM = :TIPO WHERE "
-                                  "CODIGO_PRODUTO = :CODIGO_PRODUTO")});
-    update.paramByName(QStringLiteral("TIPO")).setValue(db::FieldKind::Float, flag);
-    update.paramByName(QStringLiteral("CODIGO_PRODUTO")).setValue(db::FieldKind::Float, product);
-    update.execSql();
-    e.reabreQuery(QStringLiteral("Q_Produto"));
+    writeThenReadAgain(e, QStringLiteral("Q_Produto"), [&] {
+        db::Query update;
+        update.setSql({QStringLiteral("UPDATE KORVA_VEN.PRODUTO SET PRODUTO_CUPIM = :TIPO WHERE "
+                                      "CODIGO_PRODUTO = :CODIGO_PRODUTO")});
+        update.paramByName(QStringLiteral("TIPO")).setValue(db::FieldKind::Float, flag);
+        update.paramByName(QStringLiteral("CODIGO_PRODUTO"))
+            .setValue(db::FieldKind::Float, product);
+        update.execSql();
+    });
 }
 
 void buildHumpProducts(Editor& e) {

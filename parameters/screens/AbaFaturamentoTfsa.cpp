@@ -4,6 +4,7 @@
 #include "parameters/ParametrosRecord.h"
 #include "parameters/screens/AbaAbate.h"
 #include "parameters/screens/AbaFaturamento.h"
+#include "parameters/screens/ChildList.h"
 #include "parameters/screens/EditorUnit.h"
 
 #include "framework/FieldExit.h"
@@ -456,8 +457,8 @@ void incluirUsuario(Editor& e) {
                          "Cadastro de Entidades! "));
         throw Abort();
     }
-    permissao(user.toString(), puIncluir);
-    e.reabreQuery(QStringLiteral("Q_UsuarioValorAdicionalFrete"));
+    writeThenReadAgain(e, QStringLiteral("Q_UsuarioValorAdicionalFrete"),
+                       [&] { permissao(user.toString(), puIncluir); });
 }
 
 void excluirUsuario(Editor& e) {
@@ -466,8 +467,9 @@ void excluirUsuario(Editor& e) {
         return;
     if (!ui::confirm(u8("Deseja excluir a permissão do usuário?")))
         return;
-    permissao(users->fieldByName(QStringLiteral("USERNAME")).asString(), puExcluir);
-    e.reabreQuery(QStringLiteral("Q_UsuarioValorAdicionalFrete"));
+    const QString user = users->fieldByName(QStringLiteral("USERNAME")).asString();
+    writeThenReadAgain(e, QStringLiteral("Q_UsuarioValorAdicionalFrete"),
+                       [&] { permissao(user, puExcluir); });
 }
 
 void buildFrete(Editor& e) {

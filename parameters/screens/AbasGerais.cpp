@@ -76,20 +76,12 @@ public:
         plan.add(Phase::AfterLock, 5, [&e] {
             e.control(QStringLiteral("cmbLayoutRelatorioAcerto"))->setEnabled(!e.alteracao());
         });
+        // Both lists keep a change the database refused; the save writes it.
         plan.add(Phase::BeforeSave, 1, [&e] {
-            db::Query* gta = e.query(QStringLiteral("Q_Imprime_GTA"));
-            if (!gta->isOpen())
-                return;
-            if (gta->state() == db::DataSetState::Edit || gta->state() == db::DataSetState::Insert)
-                gta->post(); // applied by its own after-post
-            gta->applyUpdates();
-            gta->commitUpdates();
+            parametros::writePendingChanges(*e.query(QStringLiteral("Q_Imprime_GTA")));
         });
         plan.add(Phase::BeforeSave, 3, [&e] {
-            db::Query* linhas = e.query(QStringLiteral("Q_LinhaProducao"));
-            if (linhas->state() == db::DataSetState::Edit ||
-                linhas->state() == db::DataSetState::Insert)
-                linhas->post();
+            parametros::writePendingChanges(*e.query(QStringLiteral("Q_LinhaProducao")));
         });
     }
 

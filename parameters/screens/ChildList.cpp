@@ -1,6 +1,8 @@
 #include "parameters/screens/ChildList.h"
 
 #include "parameters/ParametrosRecord.h"
+#include "parameters/screens/ParametrosCompraGadoDetalhe.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ActionGuard.h"
 
@@ -43,6 +45,34 @@ void enableWhileRows(db::Query& list, const QList<QObject*>& controls) {
                         &db::Query::stateChanged, &db::Query::rowsReset})
         QObject::connect(&list, signal, &list, follow);
     follow();
+}
+
+void writeThenReadAgain(TF_ParametrosCompraGadoDetalhe& e, const QString& listName,
+                        const std::function<void()>& write) {
+    db::Database& database = e.query(listName)->database();
+    const bool own = !database.inTransaction();
+    if (own)
+        database.startTransaction();
+    try {
+        write();
+        e.reabreQuery(listName);
+        if (own)
+            database.commit();
+    } catch (...) {
+        if (own && database.inTransaction()) {
+            try {
+                database.rollback();
+            } catch (...) {
+                // The failure of the write is the one worth reporting.
+            }
+        }
+        try {
+            e.reabreQuery(listName);
+        } catch (...) {
+            // Likewise.
+        }
+        throw;
+    }
 }
 
 } // namespace parametros::editor

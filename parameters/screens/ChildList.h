@@ -4,6 +4,8 @@
 #include <functional>
 
 class QObject;
+class QString;
+class TF_ParametrosCompraGadoDetalhe;
 
 namespace db {
 class Query;
@@ -23,5 +25,12 @@ void onRemove(QObject* control, db::Query& list, std::function<void(db::Query&)>
 // Keeps the controls (buttons or menu items) enabled exactly while the list is open and has a
 // row, checked again whenever the list opens, closes, moves, changes state or loses rows.
 void enableWhileRows(db::Query& list, const QList<QObject*>& controls);
+
+// For a list whose page writes its table directly and then shows it again: runs `write` and
+// reads the list `listName` again in one transaction (unless one is open already), so that a
+// failure of either leaves the table as it was, and the list, read again, shows it; the
+// failure goes on to the caller.
+void writeThenReadAgain(TF_ParametrosCompraGadoDetalhe& e, const QString& listName,
+                        const std::function<void()>& write);
 
 } // namespace parametros::editor

@@ -3,6 +3,7 @@
 // lock over the structural settings.
 #include "module/ControlState.h"
 #include "module/DbRoutines.h"
+#include "parameters/ParametrosRecord.h"
 #include "parameters/screens/EditorUnit.h"
 #include "parameters/screens/ParametrosCompraGado.h"
 #include "parameters/screens/ParametrosCompraGadoDetalhe.h"
@@ -311,14 +312,18 @@ public:
                 for (const char* name : kEditableInAlteration)
                     HabilitaControles(e.control(u8(name)), true);
         });
-        // The natures-of-operation grid's pending row, on saving and on closing.
+        // The natures-of-operation grid's pending row, on closing; on saving also a change the
+        // database refused before, which the list kept for this save.
         auto postNatures = [&e] {
             db::Query* q = e.query(QStringLiteral("Q_Paramentros_Natureza_Operacao"));
             if (q &&
                 (q->state() == db::DataSetState::Edit || q->state() == db::DataSetState::Insert))
                 q->post();
         };
-        plan.add(Phase::BeforeSave, 2, postNatures);
+        plan.add(Phase::BeforeSave, 2, [&e] {
+            if (db::Query* q = e.query(QStringLiteral("Q_Paramentros_Natureza_Operacao")))
+                parametros::writePendingChanges(*q);
+        });
         plan.add(Phase::AfterClose, 1, postNatures);
     }
 
