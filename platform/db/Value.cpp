@@ -1,5 +1,7 @@
 #include "platform/db/Value.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -609,7 +611,9 @@ QByteArray engineText(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return QByteArray::number(v.toDouble(), 'g', 17);
+        // The shortest text that reads back as the same double: the engine takes the text as
+        // the column's decimal, and 1.949 written to 17 digits would be 1.9490000000000001.
+        return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::QByteArray:
         return "\\x" + v.toByteArray().toHex();
     case QMetaType::Bool:

@@ -139,6 +139,11 @@ TEST_F(DialectExec, DecimalParametersAreNotRounded) {
     c->exec("UPDATE KORVA_FIS.EMPRESA SET ALIQUOTA = NVL(:a, 0) WHERE CODIGO_EMPRESA = 1",
             {{"a", 12.75}});
     EXPECT_EQ(one("select aliquota from korva_fis.empresa where codigo_empresa = 1"), "12.75");
+    // A decimal bound as a number finds the row that stores it, although its nearest double
+    // written out in full (0.28999999999999998) is another decimal.
+    c->exec("UPDATE KORVA_FIS.EMPRESA SET ALIQUOTA = 0.29 WHERE CODIGO_EMPRESA = 1");
+    EXPECT_EQ(one("select count(*) from korva_fis.empresa where aliquota = :a", {{"a", 0.29}}),
+              "1");
 }
 
 TEST_F(DialectExec, ConcatenationSkipsNullsAndTakesNumbers) {

@@ -205,7 +205,9 @@ TEST(Values, EngineEncoding) {
     EXPECT_EQ(toEngine(kMay17.addSecs(61)), QVariant("2024-05-17 00:01:01"));
     EXPECT_EQ(toEngine(QDate(2024, 5, 17)), QVariant("2024-05-17 00:00:00"));
     EXPECT_EQ(toEngine(true), QVariant(1));
-    EXPECT_EQ(engineText(0.1), QByteArray("0.10000000000000001"));
+    EXPECT_EQ(engineText(0.1), QByteArray("0.1"));
+    EXPECT_EQ(engineText(1.949), QByteArray("1.949"));
+    EXPECT_EQ(engineText(0.1 + 0.2), QByteArray("0.30000000000000004")); // another double
     EXPECT_EQ(engineText(12.5), QByteArray("12.5"));
     EXPECT_EQ(engineText(QByteArray("\x01\xff", 2)), QByteArray("\\x01ff"));
     EXPECT_EQ(engineText(qlonglong(7)), QByteArray("7"));
