@@ -470,13 +470,11 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 
 namespace {
 
-QString engineDateTimeText(const QDateTime& d) {
-    const QDate day = d.date();
-    const QTime time = d.time();
+// The wall-clock fields of a date-time as engines write them, "yyyy-MM-dd HH:mm:ss"; years of
+// four digits only.
+QString engineDateTimeText(const QDate& day, const QTime& time) {
     int year = 0, month = 0, dayOfMonth = 0;
     day.getDate(&year, &month, &dayOfMonth);
-    if (!day.isValid() || year < 0 || year > 9999)
-        return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QString text(19, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     out = putDigits(out, year, 4);
@@ -491,6 +489,17 @@ QString engineDateTimeText(const QDateTime& d) {
     *out++ = u':';
     putDigits(out, time.second(), 2);
     return text;
+}
+
+bool hasFourDigitYear(const QDate& day) {
+    return day.isValid() && day.year() >= 0 && day.year() <= 9999;
+}
+
+QString engineDateTimeText(const QDateTime& d) {
+    const QDate day = d.date();
+    if (!hasFourDigitYear(day))
+        return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return engineDateTimeText(day, d.time());
 }
 
 // Reads `width` digits at s[*at]; false when any of them is not a digit.
@@ -519,8 +528,9 @@ template <typename Char> bool takeChar(const Char* s, qsizetype n, qsizetype* at
 
 // The text engines write date-times in ("yyyy-MM-dd", then " HH:mm[:ss[.fff]]" or with a 'T'),
 // read without Qt's format interpreter. Returns the number of characters read (0 when the text
-// does not start with a date) and the value in *out.
-template <typename Char> qsizetype readEngineDateTime(const Char* s, qsizetype n, QDateTime* out) {
+// does not start with a date) and the wall-clock fields in *date and *time.
+template <typename Char>
+qsizetype readEngineFields(const Char* s, qsizetype n, QDate* date, QTime* time) {
     qsizetype at = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
     if (!takeDigits(s, n, &at, 4, &year) || !takeChar(s, n, &at, '-') ||
@@ -550,11 +560,20 @@ template <typename Char> qsizetype readEngineDateTime(const Char* s, qsizetype n
             hour = minute = 0;
         }
     }
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second, msec);
-    if (!date.isValid() || !time.isValid())
+    *date = QDate(year, month, day);
+    *time = QTime(hour, minute, second, msec);
+    if (!date->isValid() || !time->isValid())
         return 0;
-    *out = wallClockDateTime(date, time);
+    return end;
+}
+
+// The same, as a date-time of the local zone (wallClockDateTime).
+template <typename Char> qsizetype readEngineDateTime(const Char* s, qsizetype n, QDateTime* out) {
+    QDate date;
+    QTime time;
+    const qsizetype end = readEngineFields(s, n, &date, &time);
+    if (end > 0)
+        *out = wallClockDateTime(date, time);
     return end;
 }
 
@@ -573,6 +592,17 @@ QDateTime dateTimeFromEngineText(const char* text, qsizetype length) {
     QDateTime d;
     readEngineDateTime(text, length, &d);
     return d;
+}
+
+QString engineDateTimeTextOf(QStringView text) {
+    QDate date;
+    QTime time;
+    if (readEngineFields(text.utf16(), text.size(), &date, &time) != text.size() ||
+        !hasFourDigitYear(date))
+        return {};
+    // The local zone keeps a date-time's fields as they are (wallClockDateTime), so they are
+    // written straight back.
+    return engineDateTimeText(date, time);
 }
 
 void resolveLocalTimeZone() {
