@@ -34,8 +34,7 @@ public:
     const std::vector<std::byte>& bytes() const { return out_; }
 
     template <typename T> void put(const T& value) {
-        const auto* p = reinterpret_cast<const std::byte*>(&value);
-        out_.insert(out_.end(), p, p + sizeof(T));
+        std::memcpy(grow(sizeof(T)), &value, sizeof(T));
     }
     void putTag(Tag tag) { out_.push_back(std::byte(tag)); }
     void putLength(std::size_t n) {
@@ -44,12 +43,18 @@ public:
         out_.push_back(std::byte(n));
     }
     void putRaw(const void* data, std::size_t n) {
-        const auto* p = static_cast<const std::byte*>(data);
-        out_.insert(out_.end(), p, p + n);
+        if (n > 0)
+            std::memcpy(grow(n), data, n);
     }
     void putValue(const QVariant& v);
 
 private:
+    // Room for n more bytes at the end.
+    std::byte* grow(std::size_t n) {
+        const std::size_t at = out_.size();
+        out_.resize(at + n);
+        return out_.data() + at;
+    }
     bool putDateTime(const QDateTime& d);
     void putText(const QString& s);
     void putOther(const QVariant& v);
@@ -114,10 +119,9 @@ void Writer::putText(const QString& s) {
     putLength(n);
     if (!latin1)
         return putRaw(chars, n * 2);
-    const std::size_t start = out_.size();
-    out_.resize(start + n);
+    std::byte* out = grow(n);
     for (std::size_t i = 0; i < n; ++i)
-        out_[start + i] = std::byte(chars[i]);
+        out[i] = std::byte(chars[i]);
 }
 
 void Writer::putOther(const QVariant& v) {
