@@ -26,8 +26,17 @@
 #include <QTextStream>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace {
+
+// Appends bytes at the end of the line. QByteArray::append of a pointer and a length goes through
+// the general insert, which costs more than the short cells themselves.
+void appendBytes(QByteArray& line, const char* bytes, qsizetype n) {
+    const qsizetype start = line.size();
+    line.resize(start + n);
+    std::memcpy(line.data() + start, bytes, size_t(n));
+}
 
 // Appends text in UTF-8, encoded straight into the line.
 void appendText(QByteArray& line, const QString& text) {
@@ -47,14 +56,14 @@ void appendCell(QByteArray& line, const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::LongLong: {
         const auto end = std::to_chars(digits, digits + sizeof digits, v.toLongLong()).ptr;
-        line.append(digits, end - digits);
+        appendBytes(line, digits, end - digits);
         return;
     }
     case QMetaType::Double: {
         const auto end = std::to_chars(digits, digits + sizeof digits, v.toDouble(),
                                        std::chars_format::general, 15)
                              .ptr;
-        line.append(digits, end - digits);
+        appendBytes(line, digits, end - digits);
         return;
     }
     case QMetaType::QDateTime:
@@ -81,7 +90,7 @@ void appendEngineCell(QByteArray& line, QVariant& v, db::FieldKind kind) {
     if (kind == db::FieldKind::DateTime && v.typeId() == QMetaType::QString) {
         const QString text = db::engineDateTimeTextOf(*static_cast<const QString*>(v.constData()));
         if (!text.isNull()) {
-            line += text.toLatin1();
+            appendText(line, text);
             return;
         }
     }
