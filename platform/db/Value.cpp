@@ -598,7 +598,8 @@ QDateTime dateTimeFromEngineText(const char* text, qsizetype length) {
 
 QString engineDateTimeTextOf(QStringView text) {
     WallClock w;
-    if (readEngineFields(text.utf16(), text.size(), &w) != text.size())
+    const qsizetype read = readEngineFields(text.utf16(), text.size(), &w);
+    if (read == 0 || read != text.size())
         return {};
     // The local zone keeps a date-time's fields as they are (wallClockDateTime), so they are
     // written straight back; the year read has four digits.

@@ -102,6 +102,7 @@ TEST(KorvaSql, DateTimesPrintAsStoredWhateverTheZone) {
         {"2017-07-14 03:40:00Z", "2017-07-14 03:40:00", false},
         {"2017-02-30 00:00:00", "2017-02-30 00:00:00", false},
         {"não é data", "não é data", false},
+        {"", "", false},
     };
     QStringList statements{"create table korva_pec.teste_datas (id numeric(10), quando timestamp)"};
     QStringList expected;
