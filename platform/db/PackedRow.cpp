@@ -23,8 +23,8 @@ enum class Tag : quint8 {
     Other
 };
 
-// The header: the byte count of the whole row (quint32), then the number of values (quint16).
-constexpr std::size_t kHeaderBytes = 6;
+// The header: the byte count of the whole row, then the number of values (quint32 each).
+constexpr std::size_t kHeaderBytes = 8;
 
 // ---- writing ----------------------------------------------------------------------------------
 
@@ -224,7 +224,7 @@ PackedRow::PackedRow(const QVariantList& values) {
     thread_local Writer writer;
     writer.clear();
     writer.put(quint32(0));
-    writer.put(quint16(values.size()));
+    writer.put(quint32(values.size()));
     for (const QVariant& v : values)
         writer.putValue(v);
     const std::vector<std::byte>& out = writer.bytes();
@@ -255,7 +255,7 @@ std::size_t PackedRow::byteCount() const {
 }
 
 int PackedRow::count() const {
-    return bytes_ ? get<quint16>(bytes_.get() + 4) : 0;
+    return bytes_ ? int(get<quint32>(bytes_.get() + 4)) : 0;
 }
 
 QVariant PackedRow::value(int column) const {
