@@ -152,7 +152,8 @@ private:
     struct EditRow {
         QVariantList values;
         QVariantList original;
-        // Empty while it is the same as `original`.
+        // What the database holds, when a value set as read (acceptAsRead) replaced it in
+        // `original`; empty otherwise.
         QVariantList stored;
         UpdateStatus status = UpdateStatus::Unmodified;
     };
