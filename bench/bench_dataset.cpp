@@ -166,16 +166,27 @@ qint64 statusKb(const char* key) {
     return 0;
 }
 
-// The bytes the values themselves take: texts as UTF-8, numbers and date-times 8 bytes.
+// The bytes the values themselves take, the yardstick of the memory target: a text its length
+// in UTF-8, a picture its length, any other value (whole number, number with decimals,
+// date-time) 8 bytes, a Null nothing. No per-value or per-row overhead of any container counts.
+double valueBytes(const QVariant& v) {
+    if (db::isNull(v))
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return double(v.toString().toUtf8().size());
+    case QMetaType::QByteArray:
+        return double(v.toByteArray().size());
+    default:
+        return 8;
+    }
+}
+
 double valueBytes(db::Query& q) {
     double bytes = 0;
     for (q.first(); !q.eof(); q.next())
-        for (int c = 0; c < q.fieldCount(); ++c) {
-            const QVariant v = q.field(c).value();
-            if (!db::isNull(v))
-                bytes +=
-                    v.typeId() == QMetaType::QString ? double(v.toString().toUtf8().size()) : 8.0;
-        }
+        for (int c = 0; c < q.fieldCount(); ++c)
+            bytes += valueBytes(q.field(c).value());
     return bytes;
 }
 
@@ -345,11 +356,12 @@ void printMemoryFigures() {
             continue;
         const double values = double(kRows) * 20;
         const double times = query->second.peakBytes / query->second.valueBytes;
-        std::printf("memory %-10s data set peak %.0f MB (raw loop %.0f MB) for %.0f MB of values: "
-                    "%.0f bytes per value, %.2fx the values (target <= 2.00: %s)\n",
+        std::printf("memory %-10s data set peak %.1f MB (raw loop %.1f MB) for %.1f MB of value "
+                    "bytes: %.1f bytes per value against %.1f value bytes per value, %.2fx the "
+                    "values (target <= 2.00: %s)\n",
                     engine, query->second.peakBytes / 1e6, raw->second.peakBytes / 1e6,
-                    query->second.valueBytes / 1e6, query->second.peakBytes / values, times,
-                    times <= 2.0 ? "met" : "NOT MET");
+                    query->second.valueBytes / 1e6, query->second.peakBytes / values,
+                    query->second.valueBytes / values, times, times <= 2.0 ? "met" : "NOT MET");
     }
 }
 

@@ -26,8 +26,17 @@
 #include <QTextStream>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace {
+
+// Appends bytes at the end of the line. QByteArray::append of a pointer and a length goes through
+// the general insert, which costs more than the short cells themselves.
+void appendBytes(QByteArray& line, const char* bytes, qsizetype n) {
+    const qsizetype start = line.size();
+    line.resize(start + n);
+    std::memcpy(line.data() + start, bytes, size_t(n));
+}
 
 // Appends text in UTF-8, encoded straight into the line.
 void appendText(QByteArray& line, const QString& text) {
@@ -47,14 +56,14 @@ void appendCell(QByteArray& line, const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::LongLong: {
         const auto end = std::to_chars(digits, digits + sizeof digits, v.toLongLong()).ptr;
-        line.append(digits, end - digits);
+        appendBytes(line, digits, end - digits);
         return;
     }
     case QMetaType::Double: {
         const auto end = std::to_chars(digits, digits + sizeof digits, v.toDouble(),
                                        std::chars_format::general, 15)
                              .ptr;
-        line.append(digits, end - digits);
+        appendBytes(line, digits, end - digits);
         return;
     }
     case QMetaType::QDateTime:
@@ -74,6 +83,21 @@ void appendCell(QByteArray& line, const QVariant& v) {
     }
 }
 
+// Appends a value as the engine sent it. A date-time sent as text is written straight back
+// through the value rules, without a date-time in the local zone (the costly part of a large
+// result); every other value is converted to its column's kind first.
+void appendEngineCell(QByteArray& line, QVariant& v, db::FieldKind kind) {
+    if (kind == db::FieldKind::DateTime && v.typeId() == QMetaType::QString) {
+        const QString text = db::engineDateTimeTextOf(*static_cast<const QString*>(v.constData()));
+        if (!text.isNull()) {
+            appendText(line, text);
+            return;
+        }
+    }
+    db::convertFromEngine(v, kind);
+    appendCell(line, v);
+}
+
 void run(db::Connection& conn, const QString& sql, const QVariantMap& params, QTextStream& out) {
     const db::ParamLookup lookup = [&params](const QString& name) -> QVariant {
         for (auto it = params.begin(); it != params.end(); ++it)
@@ -83,6 +107,7 @@ void run(db::Connection& conn, const QString& sql, const QVariantMap& params, QT
             QStringLiteral("Parâmetro :%1 não informado (use -p :%1=valor)").arg(name));
     };
     const std::unique_ptr<db::Cursor> cursor = conn.stream(sql, lookup);
+    cursor->setConvertValues(false);
     // A block ("BEGIN ... END;") calls procedures: nothing to print.
     static const QRegularExpression block(QStringLiteral("^\\s*begin\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
@@ -103,11 +128,12 @@ void run(db::Connection& conn, const QString& sql, const QVariantMap& params, QT
         pending.resize(0);
     };
     try {
+        const std::vector<db::ColumnInfo>& columns = cursor->columns();
         while (cursor->fetch(row)) {
             for (qsizetype i = 0; i < row.size(); ++i) {
                 if (i > 0)
                     pending += '\t';
-                appendCell(pending, row[i]);
+                appendEngineCell(pending, row[i], columns[size_t(i)].kind);
             }
             pending += '\n';
             if (pending.size() >= kPendingBytes)

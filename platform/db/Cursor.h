@@ -30,6 +30,9 @@ public:
     bool hasResult() const { return !columns_.empty(); }
     // Next row's values (converted to their column kinds for host statements); false at the end.
     bool fetch(QVariantList& row);
+    // Whether fetch converts the values to their column kinds. A caller that takes some values as
+    // the engine sent them turns it off and converts the others itself (convertFromEngine).
+    void setConvertValues(bool on) { convertValues_ = on; }
     // Reads the rest of the rows into memory and releases the engine's result, so that another
     // statement can run on the session.
     void drain();

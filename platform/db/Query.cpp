@@ -150,15 +150,11 @@ Field& Query::fieldByName(const QString& name) {
 bool Query::fetchRow() {
     if (!cursor_)
         return false;
-    QVariantList values;
-    if (!cursor_->fetch(values)) {
+    if (!cursor_->fetch(fetched_)) {
         cursor_.reset();
         return false;
     }
-    Row r;
-    r.original = values;
-    r.values = std::move(values);
-    rows_.push_back(std::move(r));
+    rows_.push_back(Row{PackedRow(fetched_), {}, {}, UpdateStatus::Unmodified});
     return true;
 }
 
@@ -182,7 +178,7 @@ QVariant Query::valueAt(int row, int column) const {
         return {};
     if (row == editRow_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert))
         return editBuffer_.values[column];
-    return rows_[size_t(row)].values[column];
+    return rows_[size_t(row)].values.value(column);
 }
 
 bool Query::isEmpty() {
@@ -295,9 +291,9 @@ void Query::append() {
 
 void Query::insertAt(int row) {
     const int n = int(columns_.size());
-    editBuffer_ = Row{nulls(n), nulls(n), UpdateStatus::Inserted, {}};
+    editBuffer_ = EditRow{nulls(n), nulls(n), {}, UpdateStatus::Inserted};
     editRow_ = row;
-    rows_.insert(rows_.begin() + editRow_, editBuffer_);
+    rows_.insert(rows_.begin() + editRow_, pack(editBuffer_));
     current_ = editRow_;
     eof_ = bof_ = false;
     state_ = DataSetState::Insert;
@@ -317,7 +313,7 @@ void Query::edit() {
     }
     if (events.beforeEdit)
         events.beforeEdit(*this);
-    editBuffer_ = currentRow();
+    editBuffer_ = unpack(currentRow());
     editRow_ = current_;
     state_ = DataSetState::Edit;
     emit stateChanged();
@@ -328,7 +324,7 @@ void Query::post() {
     emit updateRecordRequested();
     if (events.beforePost)
         events.beforePost(*this);
-    Row posted = editBuffer_;
+    Row posted = pack(editBuffer_);
     if (state_ == DataSetState::Insert)
         posted.status = UpdateStatus::Inserted;
     else if (posted.status == UpdateStatus::Unmodified)
@@ -340,11 +336,11 @@ void Query::post() {
         runUpdate(posted.status == UpdateStatus::Inserted ? updateObject_->insertSql
                                                           : updateObject_->modifySql,
                   posted);
-        posted.original = posted.values;
-        posted.stored.clear();
+        posted.original = {};
+        posted.stored = {};
         posted.status = UpdateStatus::Unmodified;
     }
-    rows_[size_t(editRow_)] = posted;
+    rows_[size_t(editRow_)] = std::move(posted);
     current_ = editRow_;
     editRow_ = -1;
     state_ = DataSetState::Browse;
@@ -411,7 +407,7 @@ QVariant Query::currentValue(int column) const {
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
         return editBuffer_.values[column];
     const Row* r = currentRowPtr();
-    return r ? r->values[column] : QVariant();
+    return r ? r->values.value(column) : QVariant();
 }
 
 QVariant Query::originalValue(int column) const {
@@ -420,7 +416,7 @@ QVariant Query::originalValue(int column) const {
     if (state_ == DataSetState::Edit)
         return editBuffer_.original[column];
     const Row* r = currentRowPtr();
-    return r ? r->original[column] : QVariant();
+    return r ? r->oldValue(column) : QVariant();
 }
 
 void Query::storeValue(Field& f, const QVariant& v) {
@@ -452,10 +448,43 @@ void Query::acceptAsRead(Field& f) {
 }
 
 QVariant Query::storedValue(int column) const {
-    const Row* r = state_ == DataSetState::Edit ? &editBuffer_ : currentRowPtr();
-    if (state_ == DataSetState::Insert || !r)
+    if (state_ == DataSetState::Insert)
         return QVariant();
-    return r->stored.isEmpty() ? r->original[column] : r->stored[column];
+    if (state_ == DataSetState::Edit)
+        return editBuffer_.stored.isEmpty() ? editBuffer_.original[column]
+                                            : editBuffer_.stored[column];
+    const Row* r = currentRowPtr();
+    return r ? r->storedValue(column) : QVariant();
+}
+
+// ---- packed rows ------------------------------------------------------------------------------
+
+QVariant Query::Row::oldValue(int column) const {
+    return original.isEmpty() ? values.value(column) : original.value(column);
+}
+
+QVariant Query::Row::storedValue(int column) const {
+    return stored.isEmpty() ? oldValue(column) : stored.value(column);
+}
+
+Query::Row Query::pack(const EditRow& row) {
+    Row packed{PackedRow(row.values), PackedRow(row.original), {}, row.status};
+    if (!row.stored.isEmpty())
+        packed.stored = PackedRow(row.stored);
+    // A copy the same as the values it stands beside is not kept.
+    if (packed.stored.sameBytes(packed.original))
+        packed.stored = {};
+    if (packed.original.sameBytes(packed.values))
+        packed.original = {};
+    return packed;
+}
+
+Query::EditRow Query::unpack(const Row& row) {
+    EditRow e{row.values.values(), {}, {}, row.status};
+    e.original = row.original.isEmpty() ? e.values : row.original.values();
+    if (!row.stored.isEmpty())
+        e.stored = row.stored.values();
+    return e;
 }
 
 // ---- cached updates ---------------------------------------------------------------------------
@@ -481,7 +510,7 @@ QVariant Query::rowParam(const Row& row, const QString& name) const {
     const QString fieldName = old ? name.mid(4) : name;
     for (size_t i = 0; i < columns_.size(); ++i) {
         if (columns_[i].name.compare(fieldName, Qt::CaseInsensitive) == 0) {
-            return nullIfEmpty(old ? row.original[int(i)] : row.values[int(i)]);
+            return nullIfEmpty(old ? row.oldValue(int(i)) : row.values.value(int(i)));
         }
     }
     // A parameter that is no field may still be set on the update object's own parameters.
@@ -525,8 +554,8 @@ void Query::applyUpdates() {
 void Query::commitUpdates() {
     deleted_.clear();
     for (Row& r : rows_) {
-        r.original = r.values;
-        r.stored.clear();
+        r.original = {};
+        r.stored = {};
         r.status = UpdateStatus::Unmodified;
     }
 }
@@ -542,7 +571,9 @@ void Query::cancelUpdates() {
     for (Row& r : rows_) {
         if (r.status == UpdateStatus::Inserted)
             continue;
-        r.values = r.original;
+        if (!r.original.isEmpty())
+            r.values = std::move(r.original);
+        r.original = {};
         r.status = UpdateStatus::Unmodified;
         kept.push_back(std::move(r));
     }

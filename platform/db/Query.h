@@ -2,6 +2,7 @@
 
 #include "platform/db/Cursor.h"
 #include "platform/db/Field.h"
+#include "platform/db/PackedRow.h"
 #include "platform/db/Param.h"
 #include "platform/db/UpdateSql.h"
 
@@ -134,14 +135,30 @@ signals:
     void updateRecordRequested();
 
 private:
+    // A row as the data set keeps it. Old values and what the database holds are kept only for
+    // the rows that differ from them (a row changed in the cache, a value set as read).
     struct Row {
+        PackedRow values;
+        // The old values; empty while they are the current ones.
+        PackedRow original;
+        // What the database holds; empty while it is the old values.
+        PackedRow stored;
+        UpdateStatus status = UpdateStatus::Unmodified;
+
+        QVariant oldValue(int column) const;
+        QVariant storedValue(int column) const;
+    };
+    // The row being edited or inserted, unpacked: fields read and write it value by value.
+    struct EditRow {
         QVariantList values;
         QVariantList original;
-        UpdateStatus status = UpdateStatus::Unmodified;
         // What the database holds, when a value set as read (acceptAsRead) replaced it in
         // `original`; empty otherwise.
         QVariantList stored;
+        UpdateStatus status = UpdateStatus::Unmodified;
     };
+    static Row pack(const EditRow& row);
+    static EditRow unpack(const Row& row);
 
     void requireOpen() const;
     void requireEditing(const QString& what) const;
@@ -164,6 +181,8 @@ private:
     std::vector<ColumnInfo> columns_;
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<Row> rows_;
+    // The values of the row being read, kept from row to row.
+    QVariantList fetched_;
     // A row deleted in the cache and the position it had, so that cancelling puts it back.
     struct DeletedRow {
         Row row;
@@ -174,7 +193,7 @@ private:
     bool eof_ = true;
     bool bof_ = true;
     DataSetState state_ = DataSetState::Inactive;
-    Row editBuffer_;
+    EditRow editBuffer_;
     int editRow_ = -1;
     bool cachedUpdates_ = false;
     QPointer<UpdateSql> updateObject_;

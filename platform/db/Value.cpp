@@ -472,27 +472,40 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 
 namespace {
 
+// The fields of a date-time as a clock on the wall shows them, with no zone.
+struct WallClock {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+};
+
+// "yyyy-MM-dd HH:mm:ss", for years of four digits.
+QString engineDateTimeText(const WallClock& w) {
+    QString text(19, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    out = putDigits(out, w.year, 4);
+    *out++ = u'-';
+    out = putDigits(out, w.month, 2);
+    *out++ = u'-';
+    out = putDigits(out, w.day, 2);
+    *out++ = u' ';
+    out = putDigits(out, w.hour, 2);
+    *out++ = u':';
+    out = putDigits(out, w.minute, 2);
+    *out++ = u':';
+    putDigits(out, w.second, 2);
+    return text;
+}
+
 QString engineDateTimeText(const QDateTime& d) {
     const QDate day = d.date();
     const QTime time = d.time();
-    int year = 0, month = 0, dayOfMonth = 0;
-    day.getDate(&year, &month, &dayOfMonth);
-    if (!day.isValid() || year < 0 || year > 9999)
+    WallClock w;
+    day.getDate(&w.year, &w.month, &w.day);
+    if (!day.isValid() || w.year < 0 || w.year > 9999)
         return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QString text(19, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    out = putDigits(out, year, 4);
-    *out++ = u'-';
-    out = putDigits(out, month, 2);
-    *out++ = u'-';
-    out = putDigits(out, dayOfMonth, 2);
-    *out++ = u' ';
-    out = putDigits(out, time.hour(), 2);
-    *out++ = u':';
-    out = putDigits(out, time.minute(), 2);
-    *out++ = u':';
-    putDigits(out, time.second(), 2);
-    return text;
+    w.hour = time.hour();
+    w.minute = time.minute();
+    w.second = time.second();
+    return engineDateTimeText(w);
 }
 
 // Reads `width` digits at s[*at]; false when any of them is not a digit.
@@ -521,8 +534,8 @@ template <typename Char> bool takeChar(const Char* s, qsizetype n, qsizetype* at
 
 // The text engines write date-times in ("yyyy-MM-dd", then " HH:mm[:ss[.fff]]" or with a 'T'),
 // read without Qt's format interpreter. Returns the number of characters read (0 when the text
-// does not start with a date) and the value in *out.
-template <typename Char> qsizetype readEngineDateTime(const Char* s, qsizetype n, QDateTime* out) {
+// does not start with a valid date) and the fields read in *w.
+template <typename Char> qsizetype readEngineFields(const Char* s, qsizetype n, WallClock* w) {
     qsizetype at = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
     if (!takeDigits(s, n, &at, 4, &year) || !takeChar(s, n, &at, '-') ||
@@ -552,11 +565,19 @@ template <typename Char> qsizetype readEngineDateTime(const Char* s, qsizetype n
             hour = minute = 0;
         }
     }
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second, msec);
-    if (!date.isValid() || !time.isValid())
+    if (!QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second, msec))
         return 0;
-    *out = wallClockDateTime(date, time);
+    *w = WallClock{year, month, day, hour, minute, second, msec};
+    return end;
+}
+
+// The same, as a date-time of the local zone (wallClockDateTime).
+template <typename Char> qsizetype readEngineDateTime(const Char* s, qsizetype n, QDateTime* out) {
+    WallClock w;
+    const qsizetype end = readEngineFields(s, n, &w);
+    if (end > 0)
+        *out = wallClockDateTime(QDate(w.year, w.month, w.day),
+                                 QTime(w.hour, w.minute, w.second, w.msec));
     return end;
 }
 
@@ -575,6 +596,16 @@ QDateTime dateTimeFromEngineText(const char* text, qsizetype length) {
     QDateTime d;
     readEngineDateTime(text, length, &d);
     return d;
+}
+
+QString engineDateTimeTextOf(QStringView text) {
+    WallClock w;
+    const qsizetype read = readEngineFields(text.utf16(), text.size(), &w);
+    if (read == 0 || read != text.size())
+        return {};
+    // The local zone keeps a date-time's fields as they are (wallClockDateTime), so they are
+    // written straight back; the year read has four digits.
+    return engineDateTimeText(w);
 }
 
 void resolveLocalTimeZone() {

@@ -151,6 +151,11 @@ QDateTime wallClockDateTime(const QDate& date, const QTime& time);
 // them ignored); an invalid date-time when the text does not start with a date.
 QDateTime dateTimeFromEngineText(const char* text, qsizetype length);
 
+// What an engine's date-time text (above) reads as, written as the engine text of that date-time
+// (toEngine): "yyyy-MM-dd HH:mm:ss", built without the local zone, which keeps the fields as they
+// are. A null QString when the text is not whole such a date-time.
+QString engineDateTimeTextOf(QStringView text);
+
 // Makes local-time conversions of this process use time-zone rules loaded once rather than
 // checked again for every value. Called when a session opens; safe to call again.
 void resolveLocalTimeZone();

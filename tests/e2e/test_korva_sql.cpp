@@ -14,11 +14,17 @@ struct SqlRun {
     QString err;
 };
 
-SqlRun runSql(const QString& url, const QStringList& statements) {
+// zone: the TZ korva-sql runs with; empty for the caller's.
+SqlRun runSql(const QString& url, const QStringList& statements, const QString& zone = {}) {
     QStringList args{"--db", url};
     for (const QString& s : statements)
         args << "-e" << s;
     QProcess p;
+    if (!zone.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TZ", zone);
+        p.setProcessEnvironment(env);
+    }
     p.start(KORVA_SQL_EXE, args);
     EXPECT_TRUE(p.waitForFinished(60000)) << "korva-sql did not finish";
     SqlRun r;
@@ -73,6 +79,48 @@ TEST(KorvaSql, OtherUsesOfRowNumAreRefusedPlainly) {
         const SqlRun r = runSql(url, {sql});
         EXPECT_EQ(r.exitCode, 1) << sql;
         EXPECT_TRUE(r.err.contains("ROWNUM")) << sql << " -> " << r.err.toStdString();
+    }
+}
+
+// Date-times print as the database holds them, in every zone: also an hour the zone skips or
+// repeats, and (on an engine that keeps any text in the column) a text that is no date-time.
+TEST(KorvaSql, DateTimesPrintAsStoredWhateverTheZone) {
+    const QString url = testdb::freshHostUrl();
+    struct Case {
+        const char* stored;
+        const char* printed;
+        bool anyEngine;
+    };
+    const Case cases[] = {
+        {"2017-07-14 03:40:00", "2017-07-14 03:40:00", true},
+        {"2016-10-16 00:00:00", "2016-10-16 00:00:00", true}, // skipped in America/Sao_Paulo
+        {"2018-02-17 23:30:00", "2018-02-17 23:30:00", true}, // repeated there
+        {"2017-07-14 03:40:00.123", "2017-07-14 03:40:00", true},
+        {"0001-01-01 00:00:00", "0001-01-01 00:00:00", true},
+        {"2017-07-14T03:40", "2017-07-14 03:40:00", false},
+        {"2017-07-14", "2017-07-14 00:00:00", false},
+        {"2017-07-14 03:40:00Z", "2017-07-14 03:40:00", false},
+        {"2017-02-30 00:00:00", "2017-02-30 00:00:00", false},
+        {"não é data", "não é data", false},
+        {"", "", false},
+    };
+    QStringList statements{"create table korva_pec.teste_datas (id numeric(10), quando timestamp)"};
+    QStringList expected;
+    int id = 0;
+    for (const Case& k : cases) {
+        if (!k.anyEngine && testdb::engine() != db::Engine::SQLite)
+            continue;
+        statements << QString("insert into korva_pec.teste_datas values (%1, '%2')")
+                          .arg(++id)
+                          .arg(QString::fromUtf8(k.stored));
+        expected << QString("%1\t%2").arg(id).arg(QString::fromUtf8(k.printed));
+    }
+    ASSERT_EQ(runSql(url, statements).exitCode, 0);
+    for (const char* zone : {"UTC", "America/Sao_Paulo", "Asia/Kolkata"}) {
+        const SqlRun r = runSql(url, {"select id, quando from korva_pec.teste_datas order by id"},
+                                QString::fromLatin1(zone));
+        ASSERT_EQ(r.exitCode, 0) << zone << ": " << r.err.toStdString();
+        EXPECT_EQ(r.lines.mid(1), expected) << zone;
     }
 }
 

@@ -146,6 +146,56 @@ TEST_F(DataSetTest, InsertAndDeleteApplyAndCancelRestores) {
     EXPECT_NE(q.fieldByName("descricao").asString(), "trocado");
 }
 
+// Each row keeps its current, old and stored values through edit, post, scrolling away and back,
+// commit and cancel: a value set as read becomes the old value but not what the database holds.
+TEST_F(DataSetTest, OldAndStoredValuesFollowTheRowThroughItsChanges) {
+    q.open();
+    Field& descricao = q.fieldByName("descricao");
+    Field& preco = q.fieldByName("preco");
+    const auto expectValues = [&](const char* now, const char* old, const char* db) {
+        EXPECT_EQ(descricao.asString(), now);
+        EXPECT_EQ(descricao.oldValue().toString(), old);
+        EXPECT_EQ(descricao.storedValue().toString(), db);
+    };
+    q.moveTo(4);
+    expectValues("Produto 5", "Produto 5", "Produto 5");
+    q.edit();
+    descricao.setValueAsRead("Lido");
+    preco.setValue(99);
+    expectValues("Lido", "Lido", "Produto 5");
+    q.post();
+    q.moveTo(10);
+    q.moveTo(4);
+    expectValues("Lido", "Lido", "Produto 5");
+    EXPECT_DOUBLE_EQ(preco.oldValue().toDouble(), 7.5);
+    EXPECT_DOUBLE_EQ(preco.asFloat(), 99);
+    EXPECT_EQ(q.updateStatus(), UpdateStatus::Modified);
+
+    q.edit();
+    descricao.setValue("Digitado");
+    expectValues("Digitado", "Lido", "Produto 5");
+    q.cancel();
+    expectValues("Lido", "Lido", "Produto 5");
+
+    q.cancelUpdates();
+    EXPECT_DOUBLE_EQ(preco.asFloat(), 7.5);
+    expectValues("Lido", "Lido", "Produto 5");
+
+    q.edit();
+    descricao.setValue("Novo");
+    q.post();
+    q.applyUpdates();
+    q.commitUpdates();
+    expectValues("Novo", "Novo", "Novo");
+    EXPECT_EQ(stored(5, "descricao").toString(), "Novo");
+    EXPECT_FALSE(q.updatesPending());
+    // The rows around it were never copied or changed.
+    q.moveTo(3);
+    expectValues("Produto 4", "Produto 4", "Produto 4");
+    EXPECT_TRUE(q.fieldByName("cadastro").isNull());
+    EXPECT_EQ(q.fieldByName("codigo").value().typeId(), QMetaType::LongLong);
+}
+
 // Cancelling puts deleted rows back where they were, so the list reads as it did before.
 TEST_F(DataSetTest, CancelledDeletesReturnToTheirPlaces) {
     q.open();
