@@ -2,10 +2,16 @@
 // else KORVA_DB, else the demo database; the password of a server URL from libpq's own sources
 // (PGPASSWORD, PGPASSFILE), from --db-password-file, or from the URL itself with a warning. On
 // PostgreSQL a role that must give its password (the test cluster trusts everybody else) shows
-// that each source really logs in, and every output, the server's log and korva-host's
-// argument list are searched for the password.
+// that each source really logs in. Then korva-host's failing paths, up to the error dialog of a
+// failed save and of a lost session with its copied technical details: every output, every file
+// the run writes, the server's log and korva-host's argument list are searched for the
+// database password and the role password.
 #include "platform/db/Connection.h"
+#include "tests/e2e/driver/HostDriver.h"
+#include "tests/support/Refusals.h"
 #include "tests/support/TestDb.h"
+
+#include <QDirIterator>
 
 #include <QDir>
 #include <QFile>
@@ -326,6 +332,167 @@ TEST_F(ServerPassword, KorvaHostKeepsThePasswordOutOfItsArguments) {
     host.kill();
     host.waitForFinished();
     printed += said + QString::fromUtf8(host.readAll());
+}
+
+// ---- korva-host's failing paths -----------------------------------------------------------------
+
+// A well-formed role password (29 upper-case letters and digits), wrong for the database.
+const QString kRolePassword = QStringLiteral("KORVAROLESEGREDO2026X7Q4W3Z1A");
+const QString kBrowse = QStringLiteral("F_ParametrosCompraGado");
+const QString kEditor = QStringLiteral("F_ParametrosCompraGadoDetalhe");
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name)) {
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedEnv() {
+        if (had_)
+            qputenv(name_, before_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray before_;
+};
+
+class HostSecrets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        database = testdb::freshHostUrl();
+        logBefore = serverLog();
+        url = database;
+        if (isPostgres()) {
+            role = std::make_unique<PasswordRole>(kPassword);
+            url = role->url(database);
+            passwordArguments = {"--db-password-file",
+                                 writeFile(dir, "senha", kPassword.toUtf8(), kOwnerOnly)};
+        }
+    }
+    void TearDown() override {
+        role.reset();
+        QString written;
+        for (QDirIterator it(scratch.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString path = it.next();
+            QFile f(path);
+            if (!path.endsWith(".png") && f.open(QIODevice::ReadOnly))
+                written += QString::fromUtf8(f.readAll());
+        }
+        const QString log = serverLog().mid(logBefore.size());
+        for (const QString& secret : {kPassword, kWrongPassword, kRolePassword}) {
+            EXPECT_FALSE(printed.contains(secret)) << secret.toStdString() << " printed:\n"
+                                                   << printed.toStdString();
+            EXPECT_FALSE(written.contains(secret)) << secret.toStdString() << " in a file written";
+            EXPECT_FALSE(log.contains(secret)) << secret.toStdString() << " in the server log";
+        }
+    }
+    // The places a run of korva-host may write to, all inside `scratch`.
+    Env scratchEnvironment() const {
+        return {{"KORVA_ROLE_PASSWORD", kRolePassword},
+                {"XDG_DATA_HOME", scratch.filePath("data")},
+                {"XDG_CONFIG_HOME", scratch.filePath("config")},
+                {"XDG_CACHE_HOME", scratch.filePath("cache")},
+                {"TMPDIR", scratch.path()}};
+    }
+    QString database;
+    QString url; // on PostgreSQL the password role's, without password
+    QStringList passwordArguments;
+    QString logBefore;
+    QString printed;
+    std::unique_ptr<PasswordRole> role;
+    QTemporaryDir dir;
+    QTemporaryDir scratch;
+};
+
+TEST_F(HostSecrets, FailedStartsPrintNoSecret) {
+    const QString wrongFile = writeFile(dir, "errada", kWrongPassword.toUtf8(), kOwnerOnly);
+    const QString openFile = writeFile(dir, "aberta", kPassword.toUtf8(), kGroupToo);
+    const QString server = QStringLiteral("postgresql://korva:%1@127.0.0.1:%2/banco");
+    struct Case {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        bool postgresOnly;
+    };
+    QUrl wrongInUrl(url);
+    wrongInUrl.setPassword(kWrongPassword);
+    const Case cases[] = {
+        {"malformed URL", {"--db", server.arg(kPassword, "54x2")}, 2, false},
+        {"unreachable server", {"--db", server.arg(kPassword, "1")}, 2, false},
+        {"password file open to others", {"--db", url, "--db-password-file", openFile}, 1, false},
+        {"no password", {"--db", url}, 2, true},
+        {"wrong password in a file", {"--db", url, "--db-password-file", wrongFile}, 2, true},
+        {"wrong password in the URL", {"--db", wrongInUrl.toString()}, 2, true},
+    };
+    for (const Case& c : cases) {
+        if (c.postgresOnly && !isPostgres())
+            continue;
+        SCOPED_TRACE(c.name);
+        const Run r = run(KORVA_HOST_EXE, c.args + QStringList{"--verbose", "--dump-tree"},
+                          scratchEnvironment());
+        printed += r.output;
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output.toStdString();
+    }
+}
+
+// A save the database refuses, then (on a server) the session ended under the editor: the error
+// dialog's text and its copied technical details carry the database's reason, never a secret.
+TEST_F(HostSecrets, ErrorDialogsAndTheirDetailsShowNoSecret) {
+    std::vector<std::unique_ptr<ScopedEnv>> env;
+    for (const auto& [name, value] : scratchEnvironment())
+        env.push_back(std::make_unique<ScopedEnv>(qPrintable(name), value));
+    QDir().mkpath(scratch.filePath("data"));
+    auto admin = db::Connection::open(database);
+    e2e::HostOptions options;
+    options.databaseUrl = url;
+    options.extraArguments = passwordArguments;
+    e2e::Host host(options);
+    ASSERT_TRUE(host.waitForWindow(kBrowse)) << host.log().toStdString();
+
+    testdb::refuseWrites(*admin, "KORVA_PEC", "PARAMETROS", testdb::Write::Update,
+                         "gravacao recusada pelo teste");
+    const e2e::Grid list = host.grid(kBrowse + "/DBGrid1");
+    for (int r = 0; r < list.rows.size(); ++r)
+        if (list.cell(r, "Código") == "1")
+            host.gridSelect(kBrowse + "/DBGrid1", r, "Código");
+    host.click(kBrowse + "/B_Altera");
+    ASSERT_TRUE(host.waitForWindow(kEditor));
+    for (const char* page : {"TabSheet1", "tsFunrural", "tsDadosAdicionaisDanfe", "tsFolhaPagamento"})
+        host.selectPage(kEditor + "/" + page);
+    host.setFocus(kEditor + "/mmDadosFolha");
+    host.type(kEditor + "/mmDadosFolha", "Nota do teste");
+
+    const auto errorDialog = [&](const char* cause) {
+        SCOPED_TRACE(cause);
+        host.click(kEditor + "/B_Grava");
+        if (const auto box = host.message()) {
+            // The host could not translate the failure: the plain box shows it.
+            printed += box->text + '\n';
+            host.answer("OK");
+            return QString();
+        }
+        EXPECT_TRUE(host.waitForWindow("F_Erro")) << host.windowNames().join(',').toStdString();
+        printed += host.control("F_Erro/Memo1").text + '\n';
+        host.click("F_Erro/Copiarinformaestcnicas1");
+        const QString details = host.clipboard();
+        printed += details + '\n';
+        host.click("F_Erro/SpeedButton1");
+        EXPECT_TRUE(host.waitForWindowGone("F_Erro"));
+        return details;
+    };
+    EXPECT_TRUE(errorDialog("refused save").contains("gravacao recusada pelo teste"));
+    if (isPostgres()) {
+        admin->exec("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
+                    "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+        EXPECT_FALSE(errorDialog("lost session").isEmpty());
+    }
+    printed += host.log();
 }
 
 } // namespace
