@@ -14,8 +14,7 @@ std::optional<CheckFormat> formatNamed(const QString& name) {
 
 bool takesValue(const QString& option) {
     return option == QLatin1String("--db") || option == QLatin1String("--db-password-file") ||
-           option == QLatin1String("--company") ||
-           option == QLatin1String("--format");
+           option == QLatin1String("--company") || option == QLatin1String("--format");
 }
 
 // Applies one option with its value; the problem when the value cannot be used.

@@ -62,14 +62,16 @@ QString readPasswordFile(const QString& path, QString& problem) {
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("cannot read the password file %1: %2").arg(path, file.errorString());
+        problem =
+            QStringLiteral("cannot read the password file %1: %2").arg(path, file.errorString());
         return {};
     }
     QByteArray line = file.readLine();
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     if (line.isEmpty())
-        problem = QStringLiteral("the password file %1 has no password on its first line").arg(path);
+        problem =
+            QStringLiteral("the password file %1 has no password on its first line").arg(path);
     return QString::fromUtf8(line);
 }
 

@@ -65,9 +65,9 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
         "only).",
         "FILE");
     const QCommandLineOption verbose("verbose", "Tells each step of the handshake on stderr.");
-    p.addOptions({help, db, dbPasswordFile, module, lang, company, user, noInsert, noUpdate, noDelete, nonModal,
-                  screenshot, printListing, dumpTree, reportShown, vnc, vncPort, vncPasswordFile,
-                  verbose});
+    p.addOptions({help, db, dbPasswordFile, module, lang, company, user, noInsert, noUpdate,
+                  noDelete, nonModal, screenshot, printListing, dumpTree, reportShown, vnc, vncPort,
+                  vncPasswordFile, verbose});
 
     isHelp = false;
     if (!p.parse(arguments)) {

@@ -8,7 +8,7 @@
 struct HostOptions {
     QString databaseUrl;          // --db; empty: KORVA_DB, else the embedded demo database
     QString databasePasswordFile; // --db-password-file
-    QString modulePath;  // empty: the module next to the executable
+    QString modulePath;           // empty: the module next to the executable
     int language = 1;
     int company = 1;
     QString user;

@@ -63,9 +63,9 @@ SqlArguments parseSqlArguments(const QStringList& args) {
             result.help = true;
             return result;
         }
-        const bool takesValue =
-            a == QLatin1String("--db") || a == QLatin1String("--db-password-file") ||
-            a == QLatin1String("-e") || a == QLatin1String("-p");
+        const bool takesValue = a == QLatin1String("--db") ||
+                                a == QLatin1String("--db-password-file") ||
+                                a == QLatin1String("-e") || a == QLatin1String("-p");
         if (takesValue && i + 1 >= args.size()) {
             result.problem = QStringLiteral("%1 precisa de um valor").arg(a);
             return result;

@@ -94,7 +94,8 @@ public:
         name_ = QStringLiteral("korva_senha_%1").arg(::getpid());
         admin_->execNative("DROP ROLE IF EXISTS " + name_);
         admin_->execNative("CREATE ROLE " + name_ + " LOGIN SUPERUSER PASSWORD '" + password + "'");
-        hbaFile_ = admin_->selectNative("SELECT current_setting('hba_file')").first().first().toString();
+        hbaFile_ =
+            admin_->selectNative("SELECT current_setting('hba_file')").first().first().toString();
         QFile f(hbaFile_);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << hbaFile_.toStdString();
         hbaBefore_ = f.readAll();
@@ -187,7 +188,8 @@ TEST(DatabaseChoice, PasswordFilesThatCannotBeUsedAreRefused) {
         {"readable by others", {"--db", server, "--db-password-file", open}, "chmod 600"},
         {"missing", {"--db", server, "--db-password-file", dir.filePath("nenhuma")}, "cannot read"},
         {"empty", {"--db", server, "--db-password-file", empty}, "no password"},
-        {"a SQLite database", {"--db", dir.filePath("x.sqlite"), "--db-password-file", good},
+        {"a SQLite database",
+         {"--db", dir.filePath("x.sqlite"), "--db-password-file", good},
          "postgresql://"},
         {"a password in the URL too",
          {"--db", "postgresql://ninguem:outra@127.0.0.1:1/nada", "--db-password-file", good},
@@ -255,10 +257,13 @@ TEST_F(ServerPassword, EachSourceOfThePasswordLogsIn) {
     const QString file = writeFile(dir, "senha", kPassword.toUtf8() + "\n", kOwnerOnly);
     const QString wrongFile = writeFile(dir, "errada", kWrongPassword.toUtf8(), kOwnerOnly);
     const QUrl u(url);
-    const QString pgpass = writeFile(
-        dir, "pgpass",
-        QStringLiteral("%1:%2:*:%3:%4\n").arg(u.host()).arg(u.port()).arg(role->name(), kPassword).toUtf8(),
-        kOwnerOnly);
+    const QString pgpass = writeFile(dir, "pgpass",
+                                     QStringLiteral("%1:%2:*:%3:%4\n")
+                                         .arg(u.host())
+                                         .arg(u.port())
+                                         .arg(role->name(), kPassword)
+                                         .toUtf8(),
+                                     kOwnerOnly);
 
     // The server really asks: without a password, or with a wrong one, no login.
     const Run none = sql({"--db", url});
@@ -286,8 +291,8 @@ TEST_F(ServerPassword, EachSourceOfThePasswordLogsIn) {
     }
 
     // korva-check takes the same ways.
-    const Run check = run(KORVA_CHECK_EXE, {"--format", "tsv", "--db-password-file", file},
-                          {{"KORVA_DB", url}});
+    const Run check =
+        run(KORVA_CHECK_EXE, {"--format", "tsv", "--db-password-file", file}, {{"KORVA_DB", url}});
     printed += check.output;
     EXPECT_NE(check.exitCode, 2) << check.output.toStdString();
     EXPECT_TRUE(check.output.startsWith("empresa\t")) << check.output.toStdString();
@@ -377,7 +382,8 @@ protected:
     void TearDown() override {
         role.reset();
         QString written;
-        for (QDirIterator it(scratch.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        for (QDirIterator it(scratch.path(), QDir::Files | QDir::Hidden,
+                             QDirIterator::Subdirectories);
              it.hasNext();) {
             const QString path = it.next();
             QFile f(path);
@@ -463,7 +469,8 @@ TEST_F(HostSecrets, ErrorDialogsAndTheirDetailsShowNoSecret) {
             host.gridSelect(kBrowse + "/DBGrid1", r, "Código");
     host.click(kBrowse + "/B_Altera");
     ASSERT_TRUE(host.waitForWindow(kEditor));
-    for (const char* page : {"TabSheet1", "tsFunrural", "tsDadosAdicionaisDanfe", "tsFolhaPagamento"})
+    for (const char* page :
+         {"TabSheet1", "tsFunrural", "tsDadosAdicionaisDanfe", "tsFolhaPagamento"})
         host.selectPage(kEditor + "/" + page);
     host.setFocus(kEditor + "/mmDadosFolha");
     host.type(kEditor + "/mmDadosFolha", "Nota do teste");

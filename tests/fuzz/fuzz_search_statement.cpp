@@ -81,6 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qsizetype zero = rest.indexOf('\0');
     const QString field = QString::fromUtf8(zero < 0 ? rest : rest.left(zero));
     const QString word = zero < 0 ? QString() : QString::fromUtf8(rest.mid(zero + 1));
+    // The column is one the caller's statement lists, so it always has a name; "" names
+    // nothing on any engine.
+    if (field.isEmpty())
+        return 0;
 
     const Built b = build(caller, field, textField, op, letterCase, word);
     if (b.text != build(caller, field, textField, op, letterCase, QStringLiteral("x")).text)
@@ -100,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fail("the tokenizer refused the statement", b.text);
     }
 
-    for (const db::Engine engine : {db::Engine::PostgreSQL, db::Engine::SQLite, db::Engine::Oracle}) {
+    for (const db::Engine engine :
+         {db::Engine::PostgreSQL, db::Engine::SQLite, db::Engine::Oracle}) {
         try {
             const db::Translation t = db::translate(b.text, engine, host);
             if (t.statements.size() != 1 || t.statements.front().paramNames.size() != 1 ||

@@ -268,9 +268,10 @@ private:
             std::fprintf(stderr, "e2e agent: %s\n",
                          QJsonDocument(request).toJson(QJsonDocument::Compact).constData());
         static const QHash<QString, Reader> readers = {
-            {"windows", &Agent::windows}, {"get", &Agent::get},         {"exists", &Agent::exists},
-            {"tree", &Agent::tree},       {"focus", &Agent::focusNow},  {"grid", &Agent::grid},
-            {"message", &Agent::message}, {"dataSet", &Agent::dataSet},
+            {"windows", &Agent::windows},     {"get", &Agent::get},
+            {"exists", &Agent::exists},       {"tree", &Agent::tree},
+            {"focus", &Agent::focusNow},      {"grid", &Agent::grid},
+            {"message", &Agent::message},     {"dataSet", &Agent::dataSet},
             {"clipboard", &Agent::clipboard},
         };
         static const QHash<QString, Actor> actors = {

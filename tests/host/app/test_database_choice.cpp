@@ -37,8 +37,8 @@ TEST(DatabaseChoice, OnlyAPasswordOnTheCommandLineIsWarnedAbout) {
     EXPECT_TRUE(chooseDatabase({{}, {}}, withPassword).warning.isEmpty());
     EXPECT_TRUE(chooseDatabase({"postgresql://u@127.0.0.1:5432/db", {}}, {}).warning.isEmpty());
     // An '@' or ':' in the path or the query is not user information.
-    EXPECT_TRUE(chooseDatabase({"postgresql://u@h:1/d?application_name=a:b@c", {}}, {})
-                    .warning.isEmpty());
+    EXPECT_TRUE(
+        chooseDatabase({"postgresql://u@h:1/d?application_name=a:b@c", {}}, {}).warning.isEmpty());
 }
 
 TEST(DatabaseChoice, ThePasswordFileFillsTheUrlAsTyped) {
