@@ -104,7 +104,11 @@ public:
     }
     ~PasswordRole() {
         writeHba(hbaBefore_);
-        admin_->execNative("DROP ROLE IF EXISTS " + name_);
+        try {
+            admin_->execNative("DROP ROLE IF EXISTS " + name_);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the test role stays: " << e.what();
+        }
     }
     // The URL of `database` for this role, with no password.
     QString url(const QString& database) const {

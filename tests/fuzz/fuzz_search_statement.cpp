@@ -81,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qsizetype zero = rest.indexOf('\0');
     const QString field = QString::fromUtf8(zero < 0 ? rest : rest.left(zero));
     const QString word = zero < 0 ? QString() : QString::fromUtf8(rest.mid(zero + 1));
-    // The column is one the caller's statement lists, so it always has a name; "" names
-    // nothing on any engine.
-    if (field.isEmpty())
+    // The column is one the caller's statement lists, so it has a name; a blank one names
+    // nothing on any engine (and the default order trims it away).
+    if (field.trimmed().isEmpty())
         return 0;
 
     const Built b = build(caller, field, textField, op, letterCase, word);
