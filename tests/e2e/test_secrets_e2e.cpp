@@ -25,7 +25,7 @@
 
 namespace {
 
-struct Run {
+struct Outcome {
     int exitCode = -1;
     QString output; // standard output and standard error
 };
@@ -46,13 +46,13 @@ QProcessEnvironment environmentWith(const Env& env) {
     return e;
 }
 
-Run run(const char* program, const QStringList& args, const Env& env = {}) {
+Outcome run(const char* program, const QStringList& args, const Env& env = {}) {
     QProcess p;
     p.setProcessEnvironment(environmentWith(env));
     p.start(program, args);
     p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(60000)) << program << " did not finish";
-    Run r;
+    Outcome r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
     return r;
@@ -149,29 +149,29 @@ int companies(const QString& url) {
 TEST(DatabaseChoice, KorvaDbIsTheDatabaseWhenNoDbIsGiven) {
     const QString url = testdb::freshHostUrl();
     const QString expected = QString::number(companies(url));
-    const Run sql = run(KORVA_SQL_EXE, {"-e", kCountCompanies}, {{"KORVA_DB", url}});
+    const Outcome sql = run(KORVA_SQL_EXE, {"-e", kCountCompanies}, {{"KORVA_DB", url}});
     EXPECT_EQ(sql.exitCode, 0) << sql.output.toStdString();
     EXPECT_TRUE(sql.output.split('\n').contains(expected)) << sql.output.toStdString();
 
-    const Run check = run(KORVA_CHECK_EXE, {"--format", "tsv"}, {{"KORVA_DB", url}});
+    const Outcome check = run(KORVA_CHECK_EXE, {"--format", "tsv"}, {{"KORVA_DB", url}});
     EXPECT_NE(check.exitCode, 2) << check.output.toStdString();
     EXPECT_TRUE(check.output.startsWith("empresa\t")) << check.output.toStdString();
 
-    const Run host = run(KORVA_HOST_EXE, {"--verbose", "--dump-tree"}, {{"KORVA_DB", url}});
+    const Outcome host = run(KORVA_HOST_EXE, {"--verbose", "--dump-tree"}, {{"KORVA_DB", url}});
     EXPECT_EQ(host.exitCode, 0) << host.output.toStdString();
     const QString name = isPostgres() ? QUrl(url).path().mid(1) : url;
     EXPECT_TRUE(host.output.contains("session open on") && host.output.contains(name))
         << host.output.toStdString();
 
     // --db wins over KORVA_DB.
-    const Run other = run(KORVA_SQL_EXE, {"--db", url, "-e", kCountCompanies},
+    const Outcome other = run(KORVA_SQL_EXE, {"--db", url, "-e", kCountCompanies},
                           {{"KORVA_DB", "postgresql://ninguem@127.0.0.1:1/nada"}});
     EXPECT_EQ(other.exitCode, 0) << other.output.toStdString();
 }
 
 TEST(DatabaseChoice, WithoutDbOrKorvaDbTheDemoDatabaseIsUsed) {
     QTemporaryDir data;
-    const Run r = run(KORVA_SQL_EXE, {"-e", kCountCompanies}, {{"XDG_DATA_HOME", data.path()}});
+    const Outcome r = run(KORVA_SQL_EXE, {"-e", kCountCompanies}, {{"XDG_DATA_HOME", data.path()}});
     EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
     EXPECT_TRUE(QFile::exists(data.filePath("korva/demo.sqlite")));
 }
@@ -204,7 +204,7 @@ TEST(DatabaseChoice, PasswordFilesThatCannotBeUsedAreRefused) {
     for (const Case& c : cases)
         for (const auto& [program, usageStatus] : programs) {
             SCOPED_TRACE(std::string(c.name) + " " + program);
-            const Run r = run(program, c.args);
+            const Outcome r = run(program, c.args);
             EXPECT_EQ(r.exitCode, usageStatus) << r.output.toStdString();
             EXPECT_TRUE(r.output.contains(c.says)) << r.output.toStdString();
             EXPECT_FALSE(r.output.contains(kPassword)) << r.output.toStdString();
@@ -235,12 +235,12 @@ protected:
             EXPECT_FALSE(log.contains(secret)) << secret.toStdString() << " in the server log";
         }
     }
-    Run sql(const QStringList& args, const Env& env = {}) {
-        const Run r = run(KORVA_SQL_EXE, args + QStringList{"-e", kCountCompanies}, env);
+    Outcome sql(const QStringList& args, const Env& env = {}) {
+        const Outcome r = run(KORVA_SQL_EXE, args + QStringList{"-e", kCountCompanies}, env);
         printed += r.output;
         return r;
     }
-    bool counted(const Run& r) const {
+    bool counted(const Outcome& r) const {
         return r.exitCode == 0 && r.output.split('\n').contains(expected);
     }
     QString urlWithPassword(const QString& password) const {
@@ -270,9 +270,9 @@ TEST_F(ServerPassword, EachSourceOfThePasswordLogsIn) {
                                      kOwnerOnly);
 
     // The server really asks: without a password, or with a wrong one, no login.
-    const Run none = sql({"--db", url});
+    const Outcome none = sql({"--db", url});
     EXPECT_EQ(none.exitCode, 1) << none.output.toStdString();
-    const Run wrong = sql({"--db", url, "--db-password-file", wrongFile});
+    const Outcome wrong = sql({"--db", url, "--db-password-file", wrongFile});
     EXPECT_EQ(wrong.exitCode, 1) << wrong.output.toStdString();
 
     struct Case {
@@ -289,13 +289,13 @@ TEST_F(ServerPassword, EachSourceOfThePasswordLogsIn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Run r = sql(c.args, c.env);
+        const Outcome r = sql(c.args, c.env);
         EXPECT_TRUE(counted(r)) << r.output.toStdString();
         EXPECT_FALSE(r.output.contains("warning")) << r.output.toStdString();
     }
 
     // korva-check takes the same ways.
-    const Run check =
+    const Outcome check =
         run(KORVA_CHECK_EXE, {"--format", "tsv", "--db-password-file", file}, {{"KORVA_DB", url}});
     printed += check.output;
     EXPECT_NE(check.exitCode, 2) << check.output.toStdString();
@@ -305,12 +305,12 @@ TEST_F(ServerPassword, EachSourceOfThePasswordLogsIn) {
 // A password written in --db still logs in, with one line telling that others can read it.
 TEST_F(ServerPassword, APasswordInTheCommandLineWorksWithAWarning) {
     const QString withPassword = urlWithPassword(kPassword);
-    const Run sqlRun = sql({"--db", withPassword});
+    const Outcome sqlRun = sql({"--db", withPassword});
     EXPECT_TRUE(counted(sqlRun)) << sqlRun.output.toStdString();
-    const Run check = run(KORVA_CHECK_EXE, {"--db", withPassword});
+    const Outcome check = run(KORVA_CHECK_EXE, {"--db", withPassword});
     printed += check.output;
     EXPECT_NE(check.exitCode, 2) << check.output.toStdString();
-    for (const Run& r : {sqlRun, check}) {
+    for (const Outcome& r : {sqlRun, check}) {
         const QStringList warnings = r.output.split('\n').filter("warning");
         ASSERT_EQ(warnings.size(), 1) << r.output.toStdString();
         EXPECT_TRUE(warnings.first().contains("--db-password-file"));
@@ -444,7 +444,7 @@ TEST_F(HostSecrets, FailedStartsPrintNoSecret) {
         if (c.postgresOnly && !isPostgres())
             continue;
         SCOPED_TRACE(c.name);
-        const Run r = run(KORVA_HOST_EXE, c.args + QStringList{"--verbose", "--dump-tree"},
+        const Outcome r = run(KORVA_HOST_EXE, c.args + QStringList{"--verbose", "--dump-tree"},
                           scratchEnvironment());
         printed += r.output;
         EXPECT_EQ(r.exitCode, c.exitCode) << r.output.toStdString();
