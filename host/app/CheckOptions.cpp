@@ -81,14 +81,15 @@ CheckArguments parseCheckArguments(const QStringList& args) {
 }
 
 QString checkShortUsage() {
-    return QStringLiteral(
-        "uso: korva-check [--db URL] [--company N] [--format text|tsv|json] [--all-rules]\n"
-        "     korva-check --help mostra as opções e os formatos\n");
+    return QStringLiteral("uso: korva-check [--db URL] [--db-password-file ARQUIVO]\n"
+                          "                 [--company N] [--format text|tsv|json] [--all-rules]\n"
+                          "     korva-check --help mostra as opções e os formatos\n");
 }
 
 QString checkUsage(const QString& defaultDatabase) {
     return QStringLiteral(
-               "uso: korva-check [--db URL] [--company N] [--format text|tsv|json] "
+               "uso: korva-check [--db URL] [--db-password-file ARQUIVO]\n"
+               "                 [--company N] [--format text|tsv|json] "
                "[--all-rules]\n"
                "\n"
                "Passa os parâmetros de compra de gado gravados pelas regras da gravação e\n"
@@ -96,7 +97,8 @@ QString checkUsage(const QString& defaultDatabase) {
                "Só lê o banco: nada do que as regras calculam é gravado.\n"
                "\n"
                "  --db URL       arquivo SQLite ou postgresql://usuario@servidor:porta/banco\n"
-               "                 (sem --db: a variável KORVA_DB; sem ela, %1);\n"
+               "                 (sem --db: a variável KORVA_DB; sem ela, o banco de\n"
+               "                 demonstração %1);\n"
                "                 a senha de um postgresql:// vem de PGPASSWORD, ~/.pgpass ou\n"
                "                 --db-password-file (na URL, outros usuários a veem)\n"
                "  --db-password-file ARQUIVO\n"

@@ -28,4 +28,5 @@ DatabaseChoice chooseDatabase(const DatabaseRequest& request);
 
 // The help line of --db-password-file, the same in every program.
 inline constexpr const char* kDbPasswordFileHelp =
-    "the password of a postgresql:// URL, on the first line of FILE (readable by you only)";
+    "The password of a postgresql:// URL, on the first line of FILE (keep it readable by you "
+    "only).";

@@ -169,22 +169,25 @@ SqlInput readSqlInput(const QByteArray& bytes) {
 
 QString sqlShortUsage() {
     return QStringLiteral(
-        "uso: korva-sql [--db URL] [--init [--set-role-password]] [-p :NOME=VALOR ...] [-e SQL "
+        "uso: korva-sql [--db URL] [--db-password-file ARQUIVO]\n"
+        "               [--init [--set-role-password]] [-p :NOME=VALOR ...] [-e SQL "
         "...]\n"
         "     korva-sql --help mostra as opções, a sintaxe dos parâmetros e um exemplo\n");
 }
 
 QString sqlUsage(const QString& defaultDatabase) {
     return QStringLiteral(
-               "uso: korva-sql [--db URL] [--init [--set-role-password]] [-p :NOME=VALOR ...] [-e "
+               "uso: korva-sql [--db URL] [--db-password-file ARQUIVO]\n"
+               "               [--init [--set-role-password]] [-p :NOME=VALOR ...] [-e "
                "SQL ...]\n"
                "\n"
                "Executa comandos no dialeto do banco do host (Oracle) pela camada de acesso a\n"
                "dados do módulo e imprime as linhas separadas por tabulação, cabeçalho primeiro.\n"
                "\n"
                "  --db URL    arquivo SQLite ou postgresql://usuario@servidor:porta/banco\n"
-               "              (sem --db: a variável KORVA_DB; sem ela, %1, criado no\n"
-               "              primeiro uso); a senha de um postgresql:// vem de PGPASSWORD,\n"
+               "              (sem --db: a variável KORVA_DB; sem ela, o banco de demonstração\n"
+               "              %1, criado no primeiro uso);\n"
+               "              a senha de um postgresql:// vem de PGPASSWORD,\n"
                "              ~/.pgpass ou --db-password-file (na URL, outros usuários a veem)\n"
                "  --db-password-file ARQUIVO\n"
                "              a senha da URL postgresql://, na primeira linha do ARQUIVO\n"
