@@ -54,10 +54,10 @@ QString readPasswordFile(const QString& path, QString& problem) {
         return {};
     }
     if ((st.st_mode & 077) != 0) {
-        problem = QStringLiteral("the password file %1 is open to other users (permissions %2): "
-                                 "make it readable by you only (chmod 600 %1)")
-                      .arg(path)
-                      .arg(st.st_mode & 0777, 4, 8, QLatin1Char('0'));
+        problem =
+            QStringLiteral("the password file %1 is open to other users (permissions %2): "
+                           "make it readable by you only (chmod 600 %1)")
+                .arg(path, QStringLiteral("%1").arg(st.st_mode & 0777, 4, 8, QLatin1Char('0')));
         return {};
     }
     QFile file(path);
