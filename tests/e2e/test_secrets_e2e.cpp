@@ -140,6 +140,15 @@ const QString kPassword = QStringLiteral("SenhaDoBanco#K4w9");
 const QString kWrongPassword = QStringLiteral("SenhaErrada#Q7z2");
 const QString kCountCompanies = QStringLiteral("select count(*) from korva_fis.empresa");
 
+// Each secret as written and as a URL spells it (a password holding '#' appears in a URL as
+// "%23"): a search for the first alone would miss a URL printed whole.
+QStringList spellings(const QStringList& secrets) {
+    QStringList all;
+    for (const QString& s : secrets)
+        all << s << QString::fromLatin1(QUrl::toPercentEncoding(s));
+    return all;
+}
+
 int companies(const QString& url) {
     return db::Connection::open(url)->scalar(kCountCompanies).toInt();
 }
@@ -165,7 +174,7 @@ TEST(DatabaseChoice, KorvaDbIsTheDatabaseWhenNoDbIsGiven) {
 
     // --db wins over KORVA_DB.
     const Outcome other = run(KORVA_SQL_EXE, {"--db", url, "-e", kCountCompanies},
-                          {{"KORVA_DB", "postgresql://ninguem@127.0.0.1:1/nada"}});
+                              {{"KORVA_DB", "postgresql://ninguem@127.0.0.1:1/nada"}});
     EXPECT_EQ(other.exitCode, 0) << other.output.toStdString();
 }
 
@@ -229,7 +238,7 @@ protected:
             return;
         role.reset();
         const QString log = serverLog().mid(logBefore.size());
-        for (const QString& secret : {kPassword, kWrongPassword}) {
+        for (const QString& secret : spellings({kPassword, kWrongPassword})) {
             EXPECT_FALSE(printed.contains(secret)) << secret.toStdString() << " printed:\n"
                                                    << printed.toStdString();
             EXPECT_FALSE(log.contains(secret)) << secret.toStdString() << " in the server log";
@@ -395,7 +404,7 @@ protected:
                 written += QString::fromUtf8(f.readAll());
         }
         const QString log = serverLog().mid(logBefore.size());
-        for (const QString& secret : {kPassword, kWrongPassword, kRolePassword}) {
+        for (const QString& secret : spellings({kPassword, kWrongPassword, kRolePassword})) {
             EXPECT_FALSE(printed.contains(secret)) << secret.toStdString() << " printed:\n"
                                                    << printed.toStdString();
             EXPECT_FALSE(written.contains(secret)) << secret.toStdString() << " in a file written";
@@ -445,7 +454,7 @@ TEST_F(HostSecrets, FailedStartsPrintNoSecret) {
             continue;
         SCOPED_TRACE(c.name);
         const Outcome r = run(KORVA_HOST_EXE, c.args + QStringList{"--verbose", "--dump-tree"},
-                          scratchEnvironment());
+                              scratchEnvironment());
         printed += r.output;
         EXPECT_EQ(r.exitCode, c.exitCode) << r.output.toStdString();
     }
