@@ -14,9 +14,12 @@ constexpr QLatin1String kContendo("Contendo");
 constexpr QLatin1String kIniciado("Iniciado");
 constexpr QLatin1String kFinalizado("Finalizado");
 
-int lastLineHolding(const QStringList& lines, const QString& marker) {
+// The last line that starts with the marker. A marker's text elsewhere in a line is not one: an
+// "ORDER BY" line naming a column called "/* Clausula WHERE */" would otherwise be taken for
+// the WHERE marker, and the condition silently left out of the search.
+int lastMarkerLine(const QStringList& lines, const QString& marker) {
     for (int i = int(lines.size()) - 1; i >= 0; --i)
-        if (lines[i].contains(marker))
+        if (lines[i].trimmed().startsWith(marker))
             return i;
     return -1;
 }
@@ -103,8 +106,8 @@ Predicate searchCondition(const QString& field, bool textField, const QString& o
 }
 
 QStringList withCondition(const QStringList& lines, const QString& condition) {
-    const int w = lastLineHolding(lines, sortsql::kWhereMarker);
-    const int o = lastLineHolding(lines, sortsql::kOrderByMarker);
+    const int w = lastMarkerLine(lines, sortsql::kWhereMarker);
+    const int o = lastMarkerLine(lines, sortsql::kOrderByMarker);
     if (w < 0 || o < w)
         return lines;
     QStringList out = lines;

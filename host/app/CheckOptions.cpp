@@ -13,14 +13,18 @@ std::optional<CheckFormat> formatNamed(const QString& name) {
 }
 
 bool takesValue(const QString& option) {
-    return option == QLatin1String("--db") || option == QLatin1String("--company") ||
-           option == QLatin1String("--format");
+    return option == QLatin1String("--db") || option == QLatin1String("--db-password-file") ||
+           option == QLatin1String("--company") || option == QLatin1String("--format");
 }
 
 // Applies one option with its value; the problem when the value cannot be used.
 QString applyValue(const QString& option, const QString& value, CheckOptions& o) {
     if (option == QLatin1String("--db")) {
         o.url = value;
+        return {};
+    }
+    if (option == QLatin1String("--db-password-file")) {
+        o.passwordFile = value;
         return {};
     }
     if (option == QLatin1String("--company")) {
@@ -77,14 +81,15 @@ CheckArguments parseCheckArguments(const QStringList& args) {
 }
 
 QString checkShortUsage() {
-    return QStringLiteral(
-        "uso: korva-check [--db URL] [--company N] [--format text|tsv|json] [--all-rules]\n"
-        "     korva-check --help mostra as opções e os formatos\n");
+    return QStringLiteral("uso: korva-check [--db URL] [--db-password-file ARQUIVO]\n"
+                          "                 [--company N] [--format text|tsv|json] [--all-rules]\n"
+                          "     korva-check --help mostra as opções e os formatos\n");
 }
 
 QString checkUsage(const QString& defaultDatabase) {
     return QStringLiteral(
-               "uso: korva-check [--db URL] [--company N] [--format text|tsv|json] "
+               "uso: korva-check [--db URL] [--db-password-file ARQUIVO]\n"
+               "                 [--company N] [--format text|tsv|json] "
                "[--all-rules]\n"
                "\n"
                "Passa os parâmetros de compra de gado gravados pelas regras da gravação e\n"
@@ -92,7 +97,13 @@ QString checkUsage(const QString& defaultDatabase) {
                "Só lê o banco: nada do que as regras calculam é gravado.\n"
                "\n"
                "  --db URL       arquivo SQLite ou postgresql://usuario@servidor:porta/banco\n"
-               "                 (padrão: %1)\n"
+               "                 (sem --db: a variável KORVA_DB; sem ela, o banco de\n"
+               "                 demonstração %1);\n"
+               "                 a senha de um postgresql:// vem de PGPASSWORD, ~/.pgpass ou\n"
+               "                 --db-password-file (na URL, outros usuários a veem)\n"
+               "  --db-password-file ARQUIVO\n"
+               "                 a senha da URL postgresql://, na primeira linha do ARQUIVO\n"
+               "                 (legível só pelo dono: chmod 600)\n"
                "  --company N    só a empresa N\n"
                "  --format F     text (padrão): empresa, nome e resultado alinhados;\n"
                "                 tsv: empresa, nome, regra e mensagem separados por tabulação,\n"

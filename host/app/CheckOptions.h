@@ -8,7 +8,8 @@
 enum class CheckFormat { Text, Tsv, Json };
 
 struct CheckOptions {
-    QString url;                   // empty: the embedded demo database
+    QString url;                   // --db; empty: KORVA_DB, else the embedded demo database
+    QString passwordFile;          // --db-password-file
     std::optional<qint64> company; // none: every stored row
     CheckFormat format = CheckFormat::Text;
     bool allRules = false;

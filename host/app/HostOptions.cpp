@@ -1,4 +1,5 @@
 #include "host/app/HostOptions.h"
+#include "host/app/DatabaseChoice.h"
 
 #include <QCommandLineParser>
 
@@ -21,10 +22,14 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
         "Opens a session on the host database, hands it to the cattle purchase parameters "
         "module (libparametroscompragado.so) and opens the module's routine.");
     const QCommandLineOption help({"h", "help"}, "Shows this help.");
-    const QCommandLineOption db("db",
-                                "Database: a SQLite file or postgresql://user@host:port/name. "
-                                "Default: the demo database, created on first use.",
-                                "URL");
+    const QCommandLineOption db(
+        "db",
+        "Database: a SQLite file or postgresql://user@host:port/name. Default: the URL in "
+        "KORVA_DB, else the demo database, created on first use. The password of a server comes "
+        "from PGPASSWORD, ~/.pgpass or --db-password-file (one written in the URL can be read by "
+        "other local users).",
+        "URL");
+    const QCommandLineOption dbPasswordFile("db-password-file", kDbPasswordFileHelp, "FILE");
     const QCommandLineOption module("module", "The module library. Default: next to korva-host.",
                                     "FILE");
     const QCommandLineOption lang("lang", "Language: 1 Portuguese, 2 Spanish, 3 English.", "1|2|3",
@@ -60,9 +65,9 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
         "only).",
         "FILE");
     const QCommandLineOption verbose("verbose", "Tells each step of the handshake on stderr.");
-    p.addOptions({help, db, module, lang, company, user, noInsert, noUpdate, noDelete, nonModal,
-                  screenshot, printListing, dumpTree, reportShown, vnc, vncPort, vncPasswordFile,
-                  verbose});
+    p.addOptions({help, db, dbPasswordFile, module, lang, company, user, noInsert, noUpdate,
+                  noDelete, nonModal, screenshot, printListing, dumpTree, reportShown, vnc, vncPort,
+                  vncPasswordFile, verbose});
 
     isHelp = false;
     if (!p.parse(arguments)) {
@@ -82,6 +87,7 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
     }
     HostOptions o;
     o.databaseUrl = p.value(db);
+    o.databasePasswordFile = p.value(dbPasswordFile);
     o.modulePath = p.value(module);
     if (!readWholeNumber(p.value(lang), o.language) || o.language < 1 || o.language > 3) {
         message = "--lang takes 1, 2 or 3";

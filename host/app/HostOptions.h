@@ -6,8 +6,9 @@
 
 // What korva-host was asked to do, from its command line.
 struct HostOptions {
-    QString databaseUrl; // empty: the embedded demo database
-    QString modulePath;  // empty: the module next to the executable
+    QString databaseUrl;          // --db; empty: KORVA_DB, else the embedded demo database
+    QString databasePasswordFile; // --db-password-file
+    QString modulePath;           // empty: the module next to the executable
     int language = 1;
     int company = 1;
     QString user;

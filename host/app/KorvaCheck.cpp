@@ -12,6 +12,7 @@
 #include "host/app/CheckOptions.h"
 #include "host/app/CheckReport.h"
 #include "host/app/ConsoleCommon.h"
+#include "host/app/DatabaseChoice.h"
 #include "host/app/ParametrosCheck.h"
 #include "host/app/ReadOnlySession.h"
 #include "host/db/HostDatabase.h"
@@ -112,8 +113,16 @@ int main(int argc, char** argv) {
         err << "korva-check: " << arguments.problem << '\n' << checkShortUsage();
         return kUsageOrDatabaseError;
     }
+    const DatabaseChoice database =
+        chooseDatabase({arguments.options->url, arguments.options->passwordFile});
+    if (!database.problem.isEmpty()) {
+        err << "korva-check: " << database.problem << '\n';
+        return kUsageOrDatabaseError;
+    }
+    if (!database.warning.isEmpty())
+        err << "korva-check: " << database.warning << '\n';
     QString problem;
-    const QString url = databaseUrl(arguments.options->url, problem);
+    const QString url = databaseUrl(database.url, problem);
     if (url.isEmpty()) {
         err << "korva-check: " << problem << '\n';
         return kUsageOrDatabaseError;

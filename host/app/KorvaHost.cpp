@@ -1,5 +1,6 @@
 // korva-host: the host stand-in. Opens the host database session, loads the module, writes the
 // session rows the module reads, and calls the module's three entry points in order.
+#include "host/app/DatabaseChoice.h"
 #include "host/app/FirstWindowWatcher.h"
 #include "host/app/HostOptions.h"
 #include "host/app/ListingPrinter.h"
@@ -52,12 +53,12 @@ bool isPostgresUrl(const QString& url) {
            url.startsWith(QLatin1String("postgres://"));
 }
 
-// Opens the session; the demo database is created and filled on first use. Throws
-// db::DatabaseError naming the database (never its password) and the reason.
-std::unique_ptr<db::Connection> openDatabase(const HostOptions& o) {
+// Opens the session on the chosen database (empty: the demo database, created and filled on
+// first use). Throws db::DatabaseError naming the database (never its password) and the reason.
+std::unique_ptr<db::Connection> openDatabase(const HostOptions& o, const QString& chosenUrl) {
     hostdb::registerSqliteServices();
-    const bool demo = o.databaseUrl.isEmpty();
-    QString url = demo ? hostdb::defaultDatabasePath() : o.databaseUrl;
+    const bool demo = chosenUrl.isEmpty();
+    QString url = demo ? hostdb::defaultDatabasePath() : chosenUrl;
     if (isPostgresUrl(url)) {
         if (!o.user.isEmpty()) {
             QUrl u(url);
@@ -195,6 +196,14 @@ int main(int argc, char** argv) {
         say(QStringLiteral("korva-host --help lists the options"));
         return BadUsage;
     }
+    const DatabaseChoice database =
+        chooseDatabase({options->databaseUrl, options->databasePasswordFile});
+    if (!database.problem.isEmpty()) {
+        say(database.problem);
+        return BadUsage;
+    }
+    if (!database.warning.isEmpty())
+        say(database.warning);
     // The window system is chosen before the application object exists.
     const WindowSystem windows = chooseWindowSystem(*options, hasDisplay(argc, argv));
     if (!windows.refusal.isEmpty()) {
@@ -229,7 +238,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<db::Connection> conn;
     try {
-        conn = openDatabase(o);
+        conn = openDatabase(o, database.url);
     } catch (const std::exception& e) {
         const auto* dbError = dynamic_cast<const db::DatabaseError*>(&e);
         say(dbError ? dbError->message() : QString::fromUtf8(e.what()));

@@ -8,6 +8,7 @@
 // cannot be used, with the short usage, with exit status 2.
 
 #include "host/app/ConsoleCommon.h"
+#include "host/app/DatabaseChoice.h"
 #include "host/app/SqlOptions.h"
 #include "host/db/HostDatabase.h"
 #include "host/db/HostProfile.h"
@@ -184,6 +185,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     SqlOptions o = *arguments.options;
+    const DatabaseChoice database = chooseDatabase({o.url, o.passwordFile});
+    if (!database.problem.isEmpty()) {
+        QTextStream(stderr) << "korva-sql: " << database.problem << '\n';
+        return 2;
+    }
+    if (!database.warning.isEmpty())
+        QTextStream(stderr) << "korva-sql: " << database.warning << '\n';
+    o.url = database.url;
     const bool defaultDb = o.url.isEmpty();
     if (defaultDb) {
         o.url = hostdb::defaultDatabasePath();

@@ -63,14 +63,17 @@ SqlArguments parseSqlArguments(const QStringList& args) {
             result.help = true;
             return result;
         }
-        const bool takesValue =
-            a == QLatin1String("--db") || a == QLatin1String("-e") || a == QLatin1String("-p");
+        const bool takesValue = a == QLatin1String("--db") ||
+                                a == QLatin1String("--db-password-file") ||
+                                a == QLatin1String("-e") || a == QLatin1String("-p");
         if (takesValue && i + 1 >= args.size()) {
             result.problem = QStringLiteral("%1 precisa de um valor").arg(a);
             return result;
         }
         if (a == QLatin1String("--db"))
             o.url = args[++i];
+        else if (a == QLatin1String("--db-password-file"))
+            o.passwordFile = args[++i];
         else if (a == QLatin1String("-e"))
             o.statements << args[++i];
         else if (a == QLatin1String("-p")) {
@@ -166,21 +169,29 @@ SqlInput readSqlInput(const QByteArray& bytes) {
 
 QString sqlShortUsage() {
     return QStringLiteral(
-        "uso: korva-sql [--db URL] [--init [--set-role-password]] [-p :NOME=VALOR ...] [-e SQL "
+        "uso: korva-sql [--db URL] [--db-password-file ARQUIVO]\n"
+        "               [--init [--set-role-password]] [-p :NOME=VALOR ...] [-e SQL "
         "...]\n"
         "     korva-sql --help mostra as opções, a sintaxe dos parâmetros e um exemplo\n");
 }
 
 QString sqlUsage(const QString& defaultDatabase) {
     return QStringLiteral(
-               "uso: korva-sql [--db URL] [--init [--set-role-password]] [-p :NOME=VALOR ...] [-e "
+               "uso: korva-sql [--db URL] [--db-password-file ARQUIVO]\n"
+               "               [--init [--set-role-password]] [-p :NOME=VALOR ...] [-e "
                "SQL ...]\n"
                "\n"
                "Executa comandos no dialeto do banco do host (Oracle) pela camada de acesso a\n"
                "dados do módulo e imprime as linhas separadas por tabulação, cabeçalho primeiro.\n"
                "\n"
                "  --db URL    arquivo SQLite ou postgresql://usuario@servidor:porta/banco\n"
-               "              (padrão: %1, criado no primeiro uso)\n"
+               "              (sem --db: a variável KORVA_DB; sem ela, o banco de demonstração\n"
+               "              %1, criado no primeiro uso);\n"
+               "              a senha de um postgresql:// vem de PGPASSWORD,\n"
+               "              ~/.pgpass ou --db-password-file (na URL, outros usuários a veem)\n"
+               "  --db-password-file ARQUIVO\n"
+               "              a senha da URL postgresql://, na primeira linha do ARQUIVO\n"
+               "              (legível só pelo dono: chmod 600)\n"
                "  --init      cria ou atualiza o esquema e carrega os dados de demonstração se o\n"
                "              banco estiver vazio; só --init cria um arquivo SQLite que não "
                "existe;\n"

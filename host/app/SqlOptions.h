@@ -7,7 +7,8 @@
 
 // What korva-sql was asked to do, from its command line.
 struct SqlOptions {
-    QString url; // empty: the embedded demo database
+    QString url;          // --db; empty: KORVA_DB, else the embedded demo database
+    QString passwordFile; // --db-password-file
     bool init = false;
     // --init replaces a stored role password that differs from the configured one (without
     // it, the stored one is kept).

@@ -100,7 +100,17 @@ TEST_F(OwnLoginTest, DefaultCompanyIsANumberOrOne) {
     }
 }
 
+// The PostgreSQL server's log so far (empty on SQLite).
+QString serverLog() {
+    if (testdb::engine() != db::Engine::PostgreSQL)
+        return {};
+    return db::Connection::open(qEnvironmentVariable("KORVA_TEST_PG_URL"))
+        ->scalar("SELECT pg_read_file(current_setting('data_directory') || '/../server.log')")
+        .toString();
+}
+
 TEST_F(OwnLoginTest, AWrongRolePasswordFailsTheLoginWithoutShowingIt) {
+    const QString logBefore = serverLog();
     ScopedEnv db("KORVA_MODULE_DB_URL", url.toUtf8());
     ScopedEnv role("KORVA_ROLE_PASSWORD", "WRONGPASSWORD123");
     auto dm = dataModule([](QStringList&) {});
@@ -112,6 +122,8 @@ TEST_F(OwnLoginTest, AWrongRolePasswordFailsTheLoginWithoutShowingIt) {
         EXPECT_FALSE(e.engineMessage().contains("WRONGPASSWORD123"));
     }
     EXPECT_FALSE(dm->Database1->connected());
+    // The server logs the refused statement, without the password.
+    EXPECT_FALSE(serverLog().mid(logBefore.size()).contains("WRONGPASSWORD123"));
 }
 
 TEST_F(OwnLoginTest, MissingSettingsAreNamedNotGuessed) {

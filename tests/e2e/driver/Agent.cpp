@@ -16,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -267,9 +268,11 @@ private:
             std::fprintf(stderr, "e2e agent: %s\n",
                          QJsonDocument(request).toJson(QJsonDocument::Compact).constData());
         static const QHash<QString, Reader> readers = {
-            {"windows", &Agent::windows}, {"get", &Agent::get},         {"exists", &Agent::exists},
-            {"tree", &Agent::tree},       {"focus", &Agent::focusNow},  {"grid", &Agent::grid},
-            {"message", &Agent::message}, {"dataSet", &Agent::dataSet},
+            {"windows", &Agent::windows},     {"get", &Agent::get},
+            {"exists", &Agent::exists},       {"tree", &Agent::tree},
+            {"focus", &Agent::focusNow},      {"grid", &Agent::grid},
+            {"message", &Agent::message},     {"dataSet", &Agent::dataSet},
+            {"clipboard", &Agent::clipboard},
         };
         static const QHash<QString, Actor> actors = {
             {"click", &Agent::click},
@@ -430,6 +433,9 @@ private:
         return {{"exists", resolve(r.value("path").toString(), true) != nullptr}};
     }
     QJsonObject tree(const QJsonObject& r) { return {{"tree", treeOf(target(r, true))}}; }
+    QJsonObject clipboard(const QJsonObject&) {
+        return {{"text", QApplication::clipboard()->text()}};
+    }
     QJsonObject focusNow(const QJsonObject&) {
         QWidget* w = QApplication::focusWidget();
         return {{"name", w ? w->objectName() : QString()},

@@ -229,6 +229,10 @@ std::optional<Message> Host::message() {
                    a.value("icon").toString(), strings(a.value("buttons"))};
 }
 
+QString Host::clipboard() {
+    return request({{"op", "clipboard"}}).value("text").toString();
+}
+
 DataSet Host::dataSet(const QString& name) {
     const QJsonObject a = request({{"op", "dataSet"}, {"name", name}});
     return {a.value("state").toString(), a.value("recNo").toInt(), a.value("fetched").toInt(),

@@ -159,6 +159,8 @@ public:
     // The message box shown now, if any.
     std::optional<Message> message();
     DataSet dataSet(const QString& name);
+    // The text on the host's clipboard (what "Copiar informações técnicas" and the like copied).
+    QString clipboard();
 
     // ---- acting (answered once the host has settled) ----
     // A button's click (a mouse click on it) or a menu item's trigger.

@@ -120,6 +120,16 @@ TEST(SearchStatement, ConditionReplacesThePreviousOneAndKeepsTheOrder) {
                            "WHERE \"a\" LIKE :V", "/* Clausula ORDER BY */", "ORDER BY \"a\""}));
 }
 
+// A column whose name holds a marker's text is not a marker line: the condition still goes in.
+TEST(SearchStatement, AColumnNamedLikeAMarkerKeepsTheCondition) {
+    for (const QString field : {"/* Clausula WHERE */", "/* Clausula ORDER BY */"}) {
+        const QStringList lines = withCondition(wrapStatement("SELECT a FROM t", field), "1 = :V");
+        EXPECT_EQ(lines, QStringList({"SELECT * FROM (", "SELECT a FROM t", ")",
+                                      "/* Clausula WHERE */", "WHERE 1 = :V",
+                                      "/* Clausula ORDER BY */", "ORDER BY \"" + field + "\""}));
+    }
+}
+
 TEST(SearchStatement, TitleSortOfGenerationOneTurnsAscendingThenDescending) {
     const QString base = "select a \"A\", b \"B\" from t where a > 1\n";
     const QString asc = orderedByTitle(base, "A");
