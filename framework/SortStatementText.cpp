@@ -20,16 +20,31 @@ QStringList linesOf(const QString& text) {
     return lines;
 }
 
+namespace {
+
+// Whether the marker stands in the line outside any quoted name or text.
+bool holdsMarker(const QString& line, const QString& marker) {
+    for (qsizetype at = line.indexOf(marker); at >= 0; at = line.indexOf(marker, at + 1)) {
+        const QStringView before = QStringView(line).left(at);
+        if (before.count(QLatin1Char('"')) % 2 == 0 && before.count(QLatin1Char('\'')) % 2 == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int lastMarkerLine(const QStringList& lines, const QString& marker) {
+    for (int i = int(lines.size()) - 1; i >= 0; --i)
+        if (holdsMarker(lines[i], marker))
+            return i;
+    return -1;
+}
+
 QStringList orderBy5(const QStringList& lines, const QString& field, const QString& direction,
                      WhereMarkerWhen when) {
-    const bool hasWhere = lines.join(QLatin1Char('\n')).contains(kWhereMarker);
-    int orderByLine = -1;
-    for (int i = int(lines.size()) - 1; i >= 0; --i) {
-        if (lines[i].contains(kOrderByMarker)) {
-            orderByLine = i;
-            break;
-        }
-    }
+    const bool hasWhere = lastMarkerLine(lines, kWhereMarker) >= 0;
+    const int orderByLine = lastMarkerLine(lines, kOrderByMarker);
     QStringList result = orderByLine >= 0 ? lines.mid(0, orderByLine) : lines;
     const bool addWhere = when == WhereMarkerWhen::NoWhereMarker ? !hasWhere : orderByLine < 0;
     if (addWhere)

@@ -37,6 +37,11 @@ QStringList orderBy2(const QString& text, const QString& field, const QString& s
 // A text as the lines of a statement (a final line break gives no empty last line).
 QStringList linesOf(const QString& text);
 
+// The last line holding the marker outside quotes, or -1. The marker's text inside a quoted name
+// is no anchor: an ORDER BY line naming a column "/* Clausula WHERE */" must not be taken for
+// the WHERE anchor, or a condition would silently be left out.
+int lastMarkerLine(const QStringList& lines, const QString& marker);
+
 } // namespace fw::sortsql
 
 namespace db {

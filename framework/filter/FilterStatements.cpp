@@ -12,13 +12,6 @@ namespace {
 
 constexpr QLatin1String kDesc(" desc");
 
-int lastLineHolding(const QStringList& lines, const QString& marker) {
-    for (int i = int(lines.size()) - 1; i >= 0; --i)
-        if (lines[i].contains(marker))
-            return i;
-    return -1;
-}
-
 bool isPlainName(const QString& name) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*$"));
     return plain.match(name).hasMatch();
@@ -108,8 +101,8 @@ QString valueLiteral(const QString& value, ValueKind kind) {
 }
 
 MarkerCut cutAtMarkers(const QStringList& lines) {
-    const int w = lastLineHolding(lines, sortsql::kWhereMarker);
-    const int o = lastLineHolding(lines, sortsql::kOrderByMarker);
+    const int w = sortsql::lastMarkerLine(lines, sortsql::kWhereMarker);
+    const int o = sortsql::lastMarkerLine(lines, sortsql::kOrderByMarker);
     MarkerCut cut;
     cut.head = lines;
     if (o >= 0) {

@@ -14,16 +14,6 @@ constexpr QLatin1String kContendo("Contendo");
 constexpr QLatin1String kIniciado("Iniciado");
 constexpr QLatin1String kFinalizado("Finalizado");
 
-// The last line that starts with the marker. A marker's text elsewhere in a line is not one: an
-// "ORDER BY" line naming a column called "/* Clausula WHERE */" would otherwise be taken for
-// the WHERE marker, and the condition silently left out of the search.
-int lastMarkerLine(const QStringList& lines, const QString& marker) {
-    for (int i = int(lines.size()) - 1; i >= 0; --i)
-        if (lines[i].trimmed().startsWith(marker))
-            return i;
-    return -1;
-}
-
 QString mapAZ(const QString& text, char from, char to, int shift) {
     QString out = text;
     for (QChar& c : out)
@@ -106,8 +96,8 @@ Predicate searchCondition(const QString& field, bool textField, const QString& o
 }
 
 QStringList withCondition(const QStringList& lines, const QString& condition) {
-    const int w = lastMarkerLine(lines, sortsql::kWhereMarker);
-    const int o = lastMarkerLine(lines, sortsql::kOrderByMarker);
+    const int w = sortsql::lastMarkerLine(lines, sortsql::kWhereMarker);
+    const int o = sortsql::lastMarkerLine(lines, sortsql::kOrderByMarker);
     if (w < 0 || o < w)
         return lines;
     QStringList out = lines;

@@ -149,6 +149,18 @@ TEST(Filter5, KeepsATitleSortAndReplacesAnEarlierFilter) {
     EXPECT_EQ(f.statement, expected);
 }
 
+// A title sort on a column whose name holds the WHERE marker's text: the filter still goes in,
+// between the real markers, and the sort stays.
+TEST(Filter5, AColumnNamedLikeAMarkerKeepsTheCondition) {
+    const QStringList sorted = kMain + QStringList{"ORDER BY \"/* Clausula WHERE */\""};
+    const Filter5 f =
+        buildFilter5(sorted, {{"E", "CODIGO_EMPRESA", "IGUAL", "1", ""}}, kParametros);
+    EXPECT_EQ(f.statement,
+              kMain.mid(0, 3) + QStringList{"/* Clausula WHERE */", "WHERE ",
+                                            "  \"CODIGO_EMPRESA\" = 1", "/* Clausula ORDER BY */",
+                                            "ORDER BY \"/* Clausula WHERE */\""});
+}
+
 TEST(Filter5, NoCriteriaRemovesTheFilter) {
     const QStringList filtered =
         kMain.mid(0, 3) + QStringList{"/* Clausula WHERE */", "WHERE ", "  \"CODIGO_EMPRESA\" = 9",

@@ -2,6 +2,7 @@
 // writes, typed text that must never change what a statement does, the choice of a single row,
 // the operator order of each generation, the title sorts, the keys, and what stays from one
 // call to the next.
+#include "framework/SortStatements.h"
 #include "framework/SpeedButton.h"
 #include "framework/search/PesquisaGlobal.h"
 #include "framework/search/PesquisaGlobal2.h"
@@ -128,6 +129,23 @@ TEST(SearchStatement, AColumnNamedLikeAMarkerKeepsTheCondition) {
                                       "/* Clausula WHERE */", "WHERE 1 = :V",
                                       "/* Clausula ORDER BY */", "ORDER BY \"" + field + "\""}));
     }
+}
+
+TEST(SearchStatement, MarkerLinesAreFoundOutsideQuotesOnly) {
+    const struct {
+        QStringList lines;
+        int whereLine;
+    } cases[] = {
+        {{"SELECT 1", "/* Clausula WHERE */"}, 1},
+        {{"SELECT 1 FROM t  /* Clausula WHERE */", "x"}, 0}, // at the end of a line
+        {{"/* Clausula WHERE */", "ORDER BY \"/* Clausula WHERE */\""}, 0},
+        {{"/* Clausula WHERE */", "WHERE a = '/* Clausula WHERE */'"}, 0},
+        {{"ORDER BY \"a\"\"\", \"/* Clausula WHERE */\""}, -1}, // a doubled quote inside
+        {{"SELECT 1"}, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fw::sortsql::lastMarkerLine(c.lines, fw::sortsql::kWhereMarker), c.whereLine)
+            << c.lines.join(" | ").toStdString();
 }
 
 TEST(SearchStatement, TitleSortOfGenerationOneTurnsAscendingThenDescending) {
