@@ -155,10 +155,10 @@ TEST(Filter5, AColumnNamedLikeAMarkerKeepsTheCondition) {
     const QStringList sorted = kMain + QStringList{"ORDER BY \"/* Clausula WHERE */\""};
     const Filter5 f =
         buildFilter5(sorted, {{"E", "CODIGO_EMPRESA", "IGUAL", "1", ""}}, kParametros);
-    EXPECT_EQ(f.statement,
-              kMain.mid(0, 3) + QStringList{"/* Clausula WHERE */", "WHERE ",
-                                            "  \"CODIGO_EMPRESA\" = 1", "/* Clausula ORDER BY */",
-                                            "ORDER BY \"/* Clausula WHERE */\""});
+    const QStringList expected =
+        kMain.mid(0, 3) + QStringList{"/* Clausula WHERE */", "WHERE ", "  \"CODIGO_EMPRESA\" = 1",
+                                      "/* Clausula ORDER BY */", "ORDER BY \"/* Clausula WHERE */\""};
+    EXPECT_EQ(f.statement, expected);
 }
 
 TEST(Filter5, NoCriteriaRemovesTheFilter) {
