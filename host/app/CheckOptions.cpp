@@ -14,7 +14,8 @@ std::optional<CheckFormat> formatNamed(const QString& name) {
 
 bool takesValue(const QString& option) {
     return option == QLatin1String("--db") || option == QLatin1String("--db-password-file") ||
-           option == QLatin1String("--company") || option == QLatin1String("--format");
+           option == QLatin1String("--company") || option == QLatin1String("--group") ||
+           option == QLatin1String("--format");
 }
 
 // Applies one option with its value; the problem when the value cannot be used.
@@ -27,14 +28,17 @@ QString applyValue(const QString& option, const QString& value, CheckOptions& o)
         o.passwordFile = value;
         return {};
     }
-    if (option == QLatin1String("--company")) {
+    if (option == QLatin1String("--company") || option == QLatin1String("--group")) {
         bool ok = false;
         const qint64 code = value.toLongLong(&ok);
+        const bool company = option == QLatin1String("--company");
         if (!ok || code <= 0)
-            return QStringLiteral("--company espera o código de uma empresa (um número maior "
-                                  "que zero), não \"%1\"")
-                .arg(value);
-        o.company = code;
+            return QStringLiteral("%1 espera o código de %2 (um número maior que zero), não "
+                                  "\"%3\"")
+                .arg(option,
+                     company ? QStringLiteral("uma empresa") : QStringLiteral("um grupo de ICMS"),
+                     value);
+        (company ? o.company : o.group) = code;
         return {};
     }
     const std::optional<CheckFormat> format = formatNamed(value);
@@ -66,24 +70,28 @@ CheckArguments parseCheckArguments(const QStringList& args) {
         } else if (a == QLatin1String("--all-rules")) {
             o.allRules = true;
         } else if (a == QLatin1String("--icms")) {
-            result.problem = QStringLiteral(
-                "--icms ainda não está disponível: a verificação dos itens de ICMS não existe "
-                "nesta versão");
-            return result;
+            o.icms = true;
         } else {
             result.problem = a.startsWith('-') ? QStringLiteral("opção desconhecida: %1").arg(a)
                                                : QStringLiteral("argumento inesperado: %1").arg(a);
             return result;
         }
     }
+    if (o.group && !o.icms) {
+        result.problem = QStringLiteral("--group só vale com --icms");
+        return result;
+    }
     result.options = o;
     return result;
 }
 
 QString checkShortUsage() {
-    return QStringLiteral("uso: korva-check [--db URL] [--db-password-file ARQUIVO]\n"
-                          "                 [--company N] [--format text|tsv|json] [--all-rules]\n"
-                          "     korva-check --help mostra as opções e os formatos\n");
+    return QStringLiteral(
+        "uso: korva-check [--db URL] [--db-password-file ARQUIVO]\n"
+        "                 [--company N] [--format text|tsv|json] [--all-rules]\n"
+        "     korva-check --icms [--db URL] [--db-password-file ARQUIVO] [--group N]\n"
+        "                 [--company N] [--format F] [--all-rules]\n"
+        "     korva-check --help mostra as opções e os formatos\n");
 }
 
 QString checkUsage(const QString& defaultDatabase) {
@@ -91,9 +99,14 @@ QString checkUsage(const QString& defaultDatabase) {
                "uso: korva-check [--db URL] [--db-password-file ARQUIVO]\n"
                "                 [--company N] [--format text|tsv|json] "
                "[--all-rules]\n"
+               "     korva-check --icms [--db URL] [--group N] [--company N] "
+               "[--format text|tsv|json] [--all-rules]\n"
                "\n"
                "Passa os parâmetros de compra de gado gravados pelas regras da gravação e\n"
                "mostra, por empresa, a primeira regra que recusa o registro, ou \"ok\".\n"
+               "Com --icms faz o mesmo com os itens dos grupos de ICMS: uma linha por item,\n"
+               "com o grupo, o item, o destino, a categoria, a natureza de operação e a\n"
+               "situação tributária.\n"
                "Só lê o banco: nada do que as regras calculam é gravado.\n"
                "\n"
                "  --db URL       arquivo SQLite ou postgresql://usuario@servidor:porta/banco\n"
@@ -104,16 +117,21 @@ QString checkUsage(const QString& defaultDatabase) {
                "  --db-password-file ARQUIVO\n"
                "                 a senha da URL postgresql://, na primeira linha do ARQUIVO\n"
                "                 (legível só pelo dono: chmod 600)\n"
-               "  --company N    só a empresa N\n"
-               "  --format F     text (padrão): empresa, nome e resultado alinhados;\n"
-               "                 tsv: empresa, nome, regra e mensagem separados por tabulação,\n"
-               "                 cabeçalho primeiro; json: uma lista de empresas com suas falhas\n"
+               "  --company N    só a empresa N; com --icms, a empresa da sessão, cujas contas\n"
+               "                 contábeis as regras do crédito presumido consultam (padrão: 1)\n"
+               "  --icms         os itens dos grupos de ICMS em vez dos parâmetros\n"
+               "  --group N      com --icms, só os itens do grupo de código N\n"
+               "  --format F     text (padrão): a chave e o resultado alinhados;\n"
+               "                 tsv: as colunas da chave, regra e mensagem separadas por\n"
+               "                 tabulação, cabeçalho primeiro; json: uma lista de registros\n"
+               "                 com suas falhas\n"
                "  --all-rules    todas as regras que recusam cada registro, não só a primeira\n"
-               "                 (uma regra que depende do que uma falha anterior limpou\n"
-               "                 encerra o registro, como na gravação)\n"
+               "                 (uma regra que depende do que uma falha anterior limpou ou\n"
+               "                 calculou encerra o registro, como na gravação)\n"
                "  -h, --help     mostra este texto\n"
                "\n"
                "Saída 0 quando todos os registros passam, 1 quando algum é recusado, 2 quando os\n"
-               "argumentos estão errados, a empresa não tem parâmetros ou o banco falhou.\n")
+               "argumentos estão errados, a empresa não tem parâmetros, o grupo não existe ou\n"
+               "não tem itens, ou o banco falhou.\n")
         .arg(defaultDatabase);
 }

@@ -8,11 +8,15 @@
 enum class CheckFormat { Text, Tsv, Json };
 
 struct CheckOptions {
-    QString url;                   // --db; empty: KORVA_DB, else the embedded demo database
-    QString passwordFile;          // --db-password-file
-    std::optional<qint64> company; // none: every stored row
+    QString url;          // --db; empty: KORVA_DB, else the embedded demo database
+    QString passwordFile; // --db-password-file
+    // The parameters: none checks every stored row. The ICMS items: the session's company,
+    // whose accounts the retention account checks look at (none: company 1).
+    std::optional<qint64> company;
     CheckFormat format = CheckFormat::Text;
     bool allRules = false;
+    bool icms = false;           // the ICMS group items instead of the parameters
+    std::optional<qint64> group; // with icms: only the group with this code
 };
 
 // The outcome of reading the arguments: options to run, the help, or what is wrong with them.

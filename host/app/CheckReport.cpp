@@ -7,11 +7,62 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
-using korvacheck::CompanyResult;
+using korvacheck::CheckedRow;
+using korvacheck::CheckTable;
 using korvacheck::RuleFailure;
 
+namespace korvacheck {
+
+bool CheckTable::allPass() const {
+    return std::all_of(rows.begin(), rows.end(),
+                       [](const CheckedRow& r) { return r.failures.empty(); });
+}
+
+} // namespace korvacheck
+
 namespace {
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A key value as the report shows it: a whole number without decimals (an engine may hand a
+// code over as a floating-point number), Null as nothing.
+QString display(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        if (std::trunc(d) == d && std::abs(d) < 1e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    return v.toString();
+}
+
+QJsonValue jsonValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return QJsonValue::Null;
+    if (isNumber(v)) {
+        const double d = v.toDouble();
+        if (std::trunc(d) == d && std::abs(d) < 1e15)
+            return QJsonValue(qint64(d));
+        return QJsonValue(d);
+    }
+    return QJsonValue(v.toString());
+}
 
 // Some messages break their text over lines; a text line keeps them on one.
 QString oneLine(const QString& text) {
@@ -19,20 +70,31 @@ QString oneLine(const QString& text) {
     return QString(text).replace(breaks, QStringLiteral(" ")).trimmed();
 }
 
-// The company and its name, then "ok" or "regra N: message"; one line per failing rule, each
-// with its company, so that the lines can be filtered on their own.
-QString textReport(const std::vector<CompanyResult>& results) {
-    qsizetype codeWidth = 0, nameWidth = 0;
-    for (const CompanyResult& r : results) {
-        codeWidth = std::max(codeWidth, QString::number(r.company).size());
-        nameWidth = std::max(nameWidth, r.name.size());
-    }
+// The key values aligned in columns (numbers to the right, texts to the left), then "ok" or
+// "regra N: message"; one line per failing rule, each with its key, so that the lines can be
+// filtered on their own.
+QString textReport(const CheckTable& table) {
+    const qsizetype columns = table.keyColumns.size();
+    std::vector<qsizetype> width(size_t(columns), 0);
+    std::vector<bool> numeric(size_t(columns), true);
+    for (const CheckedRow& r : table.rows)
+        for (qsizetype c = 0; c < columns; ++c) {
+            const QVariant v = r.key.value(c);
+            width[size_t(c)] = std::max(width[size_t(c)], display(v).size());
+            if (!v.isNull() && !isNumber(v))
+                numeric[size_t(c)] = false;
+        }
     QString out;
-    auto line = [&](const CompanyResult& r, const QString& outcome) {
-        out += QString::number(r.company).rightJustified(codeWidth) + QStringLiteral("  ") +
-               r.name.leftJustified(nameWidth) + QStringLiteral("  ") + outcome + '\n';
+    auto line = [&](const CheckedRow& r, const QString& outcome) {
+        for (qsizetype c = 0; c < columns; ++c) {
+            const QString cell = display(r.key.value(c));
+            out += numeric[size_t(c)] ? cell.rightJustified(width[size_t(c)])
+                                      : cell.leftJustified(width[size_t(c)]);
+            out += QStringLiteral("  ");
+        }
+        out += outcome + '\n';
     };
-    for (const CompanyResult& r : results) {
+    for (const CheckedRow& r : table.rows) {
         if (r.failures.empty())
             line(r, QStringLiteral("ok"));
         for (const RuleFailure& f : r.failures)
@@ -41,13 +103,14 @@ QString textReport(const std::vector<CompanyResult>& results) {
     return out;
 }
 
-QString tsvReport(const std::vector<CompanyResult>& results) {
-    QString out = QStringLiteral("empresa\tnome\tregra\tmensagem\n");
-    auto line = [&](const CompanyResult& r, const QString& rule, const QString& message) {
-        out += QString::number(r.company) + '\t' + tsvCell(r.name) + '\t' + rule + '\t' +
-               tsvCell(message) + '\n';
+QString tsvReport(const CheckTable& table) {
+    QString out = (table.keyColumns + QStringList{"regra", "mensagem"}).join('\t') + '\n';
+    auto line = [&](const CheckedRow& r, const QString& rule, const QString& message) {
+        for (qsizetype c = 0; c < table.keyColumns.size(); ++c)
+            out += tsvCell(display(r.key.value(c))) + '\t';
+        out += rule + '\t' + tsvCell(message) + '\n';
     };
-    for (const CompanyResult& r : results) {
+    for (const CheckedRow& r : table.rows) {
         if (r.failures.empty())
             line(r, {}, QStringLiteral("ok"));
         for (const RuleFailure& f : r.failures)
@@ -56,30 +119,32 @@ QString tsvReport(const std::vector<CompanyResult>& results) {
     return out;
 }
 
-QString jsonReport(const std::vector<CompanyResult>& results) {
-    QJsonArray companies;
-    for (const CompanyResult& r : results) {
+QString jsonReport(const CheckTable& table) {
+    QJsonArray rows;
+    for (const CheckedRow& r : table.rows) {
         QJsonArray failures;
         for (const RuleFailure& f : r.failures)
             failures.append(QJsonObject{{"regra", f.rule}, {"mensagem", f.message}});
-        companies.append(QJsonObject{{"empresa", r.company},
-                                     {"nome", r.name},
-                                     {"ok", r.failures.empty()},
-                                     {"falhas", failures}});
+        QJsonObject row;
+        for (qsizetype c = 0; c < table.keyColumns.size(); ++c)
+            row.insert(table.keyColumns[c], jsonValue(r.key.value(c)));
+        row.insert(QStringLiteral("ok"), r.failures.empty());
+        row.insert(QStringLiteral("falhas"), failures);
+        rows.append(row);
     }
-    return QString::fromUtf8(QJsonDocument(companies).toJson(QJsonDocument::Indented));
+    return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Indented));
 }
 
 } // namespace
 
-QString checkReport(const std::vector<CompanyResult>& results, CheckFormat format) {
+QString checkReport(const CheckTable& table, CheckFormat format) {
     switch (format) {
     case CheckFormat::Tsv:
-        return tsvReport(results);
+        return tsvReport(table);
     case CheckFormat::Json:
-        return jsonReport(results);
+        return jsonReport(table);
     case CheckFormat::Text:
         break;
     }
-    return textReport(results);
+    return textReport(table);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "host/app/CheckOptions.h"
-#include "host/app/ParametrosCheck.h"
+#include "host/app/CheckResult.h"
 
-#include <vector>
-
-// korva-check's output: one entry per company, "ok" or its failing rules, in the chosen format.
-QString checkReport(const std::vector<korvacheck::CompanyResult>& results, CheckFormat format);
+// korva-check's output: one entry per row checked, "ok" or its failing rules, in the chosen
+// format.
+QString checkReport(const korvacheck::CheckTable& table, CheckFormat format);

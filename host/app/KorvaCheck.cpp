@@ -1,10 +1,13 @@
 // korva-check: runs the checks a parameters row passes on save over the rows already stored,
-// and prints per company "ok" or the rule that refuses it.
+// and prints per company "ok" or the rule that refuses it; with --icms, the same for the items
+// of the ICMS groups.
 //
 //   korva-check [--db URL] [--company N] [--format text|tsv|json] [--all-rules]   (--help)
+//   korva-check --icms [--db URL] [--group N] [--company N] [--format F] [--all-rules]
 //
 // Exit status 0 when every row passes, 1 when a row is refused, 2 when the arguments cannot be
-// used, the company has no row or the database fails.
+// used, the company has no row, the group does not exist or has no items, or the database
+// fails.
 //
 // It never writes: the engine is told to refuse writes on the session, and the whole run is one
 // transaction that is always rolled back. What the rules derive stays in memory.
@@ -13,6 +16,7 @@
 #include "host/app/CheckReport.h"
 #include "host/app/ConsoleCommon.h"
 #include "host/app/DatabaseChoice.h"
+#include "host/app/ItensIcmsCheck.h"
 #include "host/app/ParametrosCheck.h"
 #include "host/app/ReadOnlySession.h"
 #include "host/db/HostDatabase.h"
@@ -23,7 +27,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
-#include <algorithm>
 #include <functional>
 #include <unistd.h>
 
@@ -34,22 +37,29 @@ constexpr int kUsageOrDatabaseError = 2;
 constexpr int kProgressAbove = 1000;
 
 // "checked / total" rewritten in place on standard error, when it is a terminal and the run is
-// long; nothing otherwise.
-std::function<void(int)> progressLine(QTextStream& err, bool oneCompany) {
-    if (oneCompany || !isatty(STDERR_FILENO))
+// long; nothing otherwise. total is asked only at a terminal.
+std::function<void(int)> progressLine(QTextStream& err, const std::function<int()>& total,
+                                      const QString& unit) {
+    if (!isatty(STDERR_FILENO))
         return {};
-    const int total = korvacheck::ParametrosCheck::storedRows();
-    if (total <= kProgressAbove)
+    const int rows = total();
+    if (rows <= kProgressAbove)
         return {};
-    return [&err, total](int done) {
-        if (done % 100 != 0 && done != total)
+    return [&err, rows, unit](int done) {
+        if (done % 100 != 0 && done != rows)
             return;
-        err << "\rkorva-check: " << done << '/' << total << " registros";
-        if (done >= total)
+        err << "\rkorva-check: " << done << '/' << rows << ' ' << unit;
+        if (done >= rows)
             err << '\n';
         err.flush();
     };
 }
+
+// What a run checked, or why there is nothing to check.
+struct Checked {
+    korvacheck::CheckTable table;
+    QString nothingToCheck;
+};
 
 // Why a company has nothing to check.
 QString noRowMessage(qint64 company) {
@@ -57,6 +67,42 @@ QString noRowMessage(qint64 company) {
     if (name.isEmpty())
         return QStringLiteral("a empresa %1 não existe").arg(company);
     return QStringLiteral("a empresa %1 (%2) não tem parâmetros gravados").arg(company).arg(name);
+}
+
+Checked checkParameters(const CheckOptions& o, QTextStream& err) {
+    using korvacheck::ParametrosCheck;
+    Checked result{{ParametrosCheck::keyColumns(), {}}, {}};
+    ParametrosCheck checks(o.allRules);
+    result.table.rows =
+        checks.run(o.company, o.company ? std::function<void(int)>()
+                                        : progressLine(err, &ParametrosCheck::storedRows,
+                                                       QStringLiteral("registros")));
+    if (o.company && result.table.rows.empty())
+        result.nothingToCheck = noRowMessage(*o.company);
+    return result;
+}
+
+Checked checkItems(const CheckOptions& o, QTextStream& err) {
+    using korvacheck::ItensIcmsCheck;
+    Checked result{{ItensIcmsCheck::keyColumns(), {}}, {}};
+    if (o.group && !ItensIcmsCheck::groupExists(*o.group)) {
+        result.nothingToCheck = QStringLiteral("o grupo de ICMS %1 não existe").arg(*o.group);
+        return result;
+    }
+    if (o.company && NomeDaEmpresa(double(*o.company)).isEmpty()) {
+        result.nothingToCheck = QStringLiteral("a empresa %1 não existe").arg(*o.company);
+        return result;
+    }
+    // Without a company of its own, the session works in company 1, as the module does when
+    // the host names none.
+    ItensIcmsCheck checks(o.allRules, o.company.value_or(1));
+    result.table.rows =
+        checks.run(o.group, o.group ? std::function<void(int)>()
+                                    : progressLine(err, &ItensIcmsCheck::storedItems,
+                                                   QStringLiteral("itens")));
+    if (o.group && result.table.rows.empty())
+        result.nothingToCheck = QStringLiteral("o grupo de ICMS %1 não tem itens").arg(*o.group);
+    return result;
 }
 
 // The database to open: the one given, or the demo database; empty with the problem when it
@@ -81,21 +127,18 @@ int check(const CheckOptions& o, const QString& url, QTextStream& out, QTextStre
     }
     db::Database database(nullptr, QStringLiteral("Data_Base"));
     database.adopt(conn.get());
-    std::vector<korvacheck::CompanyResult> results;
+    Checked checked;
     {
         RolledBackTransaction transaction(database);
-        korvacheck::ParametrosCheck checks(o.allRules);
-        results = checks.run(o.company, progressLine(err, o.company.has_value()));
-        if (o.company && results.empty()) {
-            err << "korva-check: " << noRowMessage(*o.company) << '\n';
-            return kUsageOrDatabaseError;
-        }
+        checked = o.icms ? checkItems(o, err) : checkParameters(o, err);
     }
     database.detach();
-    out << checkReport(results, o.format);
-    const bool allPass = std::all_of(results.begin(), results.end(),
-                                     [](const auto& r) { return r.failures.empty(); });
-    return allPass ? 0 : 1;
+    if (!checked.nothingToCheck.isEmpty()) {
+        err << "korva-check: " << checked.nothingToCheck << '\n';
+        return kUsageOrDatabaseError;
+    }
+    out << checkReport(checked.table, o.format);
+    return checked.table.allPass() ? 0 : 1;
 }
 
 } // namespace

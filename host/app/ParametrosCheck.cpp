@@ -40,26 +40,6 @@ QSet<QString> RegistroArmazenado::takeReads() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// MessageLog
-
-MessageLog::MessageLog() : previous_(ui::setMessageService(this)) {}
-
-MessageLog::~MessageLog() {
-    ui::setMessageService(previous_);
-}
-
-ui::ModalResult MessageLog::show(const ui::MessageRequest& request) {
-    texts_ << request.text;
-    return request.buttons == ui::MsgButtons::Ok ? ui::mrOk : ui::mrNo;
-}
-
-QStringList MessageLog::take() {
-    QStringList texts;
-    texts.swap(texts_);
-    return texts;
-}
-
-// ---------------------------------------------------------------------------------------------
 // ParametrosCheck
 
 namespace {
@@ -100,15 +80,19 @@ int ParametrosCheck::storedRows() {
     return int(q.fieldByName(QStringLiteral("QUANTIDADE")).asInteger());
 }
 
-std::vector<CompanyResult> ParametrosCheck::run(std::optional<qint64> company,
-                                                const std::function<void(int)>& progress) {
+QStringList ParametrosCheck::keyColumns() {
+    return {QStringLiteral("empresa"), QStringLiteral("nome")};
+}
+
+std::vector<CheckedRow> ParametrosCheck::run(std::optional<qint64> company,
+                                             const std::function<void(int)>& progress) {
     db::Query rows;
     rows.setSql(selectSql(company.has_value()));
     if (company)
         rows.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(*company);
     rows.open();
     RegistroArmazenado row(rows);
-    std::vector<CompanyResult> results;
+    std::vector<CheckedRow> results;
     for (rows.first(); !rows.eof(); rows.next()) {
         row.reset();
         results.push_back(check(row));
@@ -119,10 +103,10 @@ std::vector<CompanyResult> ParametrosCheck::run(std::optional<qint64> company,
     return results;
 }
 
-CompanyResult ParametrosCheck::check(RegistroArmazenado& row) {
-    CompanyResult result;
-    result.company = row.asInteger(QStringLiteral("CODIGO_EMPRESA"));
-    result.name = row.asString(QStringLiteral("RAZAO_SOCIAL"));
+CheckedRow ParametrosCheck::check(RegistroArmazenado& row) {
+    CheckedRow result;
+    const qint64 company = row.asInteger(QStringLiteral("CODIGO_EMPRESA"));
+    result.key = {company, row.asString(QStringLiteral("RAZAO_SOCIAL"))};
     Verificacao v{row, editor_, *queries_.Q_Empenho, *queries_.Q_validaCategoriaAtiva};
     QSet<QString> clearedByFailures;
     try {
@@ -149,7 +133,7 @@ CompanyResult ParametrosCheck::check(RegistroArmazenado& row) {
         }
     } catch (const std::exception& e) {
         throw std::runtime_error(QStringLiteral("empresa %1: %2")
-                                     .arg(result.company)
+                                     .arg(company)
                                      .arg(QString::fromUtf8(e.what()))
                                      .toStdString());
     }

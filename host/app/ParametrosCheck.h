@@ -1,8 +1,9 @@
 #pragma once
 
+#include "host/app/CheckResult.h"
+#include "host/app/MessageLog.h"
 #include "parameters/validation/EditorValidacao.h"
 #include "parameters/validation/MainTableBeforePost.h"
-#include "platform/ui/Messages.h"
 
 #include <QHash>
 #include <QObject>
@@ -18,18 +19,6 @@ class Query;
 // The checks a parameters row passes on save, run over the rows already stored, without a
 // window and without writing: what the rules derive or clear stays in memory.
 namespace korvacheck {
-
-struct RuleFailure {
-    int rule = 0;
-    QString message;
-};
-
-// One stored row and how it fared: no failures means it would save.
-struct CompanyResult {
-    qint64 company = 0;
-    QString name;
-    std::vector<RuleFailure> failures;
-};
 
 // A stored row as the rules see it: the data set's current row, with the rules' writes kept
 // aside, and the columns each rule reads noted (to tell which rules rest on an earlier one).
@@ -70,37 +59,23 @@ private:
     int plano_;
 };
 
-// Keeps the texts of the message boxes instead of showing them; a question is answered No.
-class MessageLog : public ui::MessageService {
-public:
-    MessageLog();
-    ~MessageLog() override;
-    MessageLog(const MessageLog&) = delete;
-    MessageLog& operator=(const MessageLog&) = delete;
-
-    ui::ModalResult show(const ui::MessageRequest& request) override;
-    QStringList take();
-
-private:
-    QStringList texts_;
-    ui::MessageService* previous_ = nullptr;
-};
-
 // Runs the rules over the stored rows on the database named "Data_Base". Reads only; the
 // caller keeps the session from writing.
 class ParametrosCheck {
 public:
     explicit ParametrosCheck(bool allRules);
 
+    // The report's key columns: the company and its name.
+    static QStringList keyColumns();
     // Every row the parameters screen lists, or the one of a company (none when it has no
     // row). progress is told after each row.
-    std::vector<CompanyResult> run(std::optional<qint64> company,
-                                   const std::function<void(int done)>& progress = {});
+    std::vector<CheckedRow> run(std::optional<qint64> company,
+                                const std::function<void(int done)>& progress = {});
     // How many rows run() would check without a company (for the progress line).
     static int storedRows();
 
 private:
-    CompanyResult check(RegistroArmazenado& row);
+    CheckedRow check(RegistroArmazenado& row);
 
     bool allRules_;
     QObject owner_;

@@ -105,10 +105,11 @@ bool Database::sessionLost() const {
 }
 
 void Database::registerDataSet(Query* q) {
-    for (const auto& p : dataSets_)
-        if (p == q)
-            return;
-    dataSets_.append(q);
+    // A data set that is freed is never unregistered: its entry is dropped here, so that the
+    // list holds the live data sets only and does not grow with every query a run opens.
+    dataSets_.removeIf([](const QPointer<Query>& p) { return p.isNull(); });
+    if (!dataSets_.contains(q))
+        dataSets_.append(q);
 }
 
 void Database::unregisterDataSet(Query* q) {

@@ -3,6 +3,7 @@
 // refuses, and a database left exactly as it was.
 #include "host/db/HostDatabase.h"
 #include "platform/db/Connection.h"
+#include "tests/e2e/KorvaCheckRun.h"
 #include "tests/support/TestDb.h"
 
 #include <QFile>
@@ -10,29 +11,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Outcome run(const QStringList& arguments) {
-    QProcess p;
-    p.start(KORVA_CHECK_EXE, arguments);
-    EXPECT_TRUE(p.waitForFinished(300000)) << "korva-check did not finish";
-    Outcome r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+using korvacheck_test::Outcome;
+using korvacheck_test::run;
 
 const QString kLocalCurto = QStringLiteral(
     "Atenção! O Local Recebimento de Animais - Aba Abate / Escala - não poder ser menor que 5 "
@@ -284,7 +270,8 @@ TEST(KorvaCheckArguments, Answers) {
         {{"--company", "abc"}, 2, "", "--company espera o código de uma empresa"},
         {{"--company", "0"}, 2, "", "--company espera o código de uma empresa"},
         {{"--company"}, 2, "", "--company precisa de um valor"},
-        {{"--icms"}, 2, "", "--icms ainda não está disponível"},
+        {{"--group", "10"}, 2, "", "--group só vale com --icms"},
+        {{"--icms", "--group", "0"}, 2, "", "--group espera o código de um grupo de ICMS"},
         {{"--bogus"}, 2, "", "opção desconhecida: --bogus"},
         {{"--db", missing}, 2, "", "o banco " + missing + " não existe"},
         {{"--db", empty}, 2, "", empty + " não é um banco do host"},
