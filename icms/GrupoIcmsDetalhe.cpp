@@ -298,8 +298,10 @@ void TF_Grupo_Icms_Detalhe::SpeedButton2Click() {
         return;
     }
     const CopiarFactory& factory = copiarFactory();
-    std::unique_ptr<QWidget> dialog(factory ? factory(*this)
-                                            : new TF_Grupo_Icms_Detalhe_Copiar(*this));
+    std::unique_ptr<QWidget> dialog(
+        factory ? factory(*this)
+                : new TF_Grupo_Icms_Detalhe_Copiar(
+                      {this, Q_Item_Grupo_Icms, DS_Item_Grupo_Icms, [this] { ReabreItens(); }}));
     F_Grupo_Icms_Detalhe_Copiar = dialog.get();
     struct Release {
         ~Release() { F_Grupo_Icms_Detalhe_Copiar = nullptr; }

@@ -3,7 +3,6 @@
 #include "framework/FieldExit.h"
 #include "framework/SpeedButton.h"
 #include "framework/search/PesquisaGlobal.h"
-#include "icms/GrupoIcmsDetalhe.h"
 #include "icms/copia/CopiaItem.h"
 #include "module/Conversions.h"
 #include "module/DbRoutines.h"
@@ -100,8 +99,8 @@ QVariant descricaoSituacao(const QString& situacao) {
 
 } // namespace
 
-TF_Grupo_Icms_Detalhe_Copiar::TF_Grupo_Icms_Detalhe_Copiar(TF_Grupo_Icms_Detalhe& owner)
-    : TF_Single_Form(&owner), owner_(owner) {
+TF_Grupo_Icms_Detalhe_Copiar::TF_Grupo_Icms_Detalhe_Copiar(OrigemCopiaItem origem)
+    : TF_Single_Form(origem.owner), origem_(std::move(origem)) {
     setWindowFlag(Qt::Window);
     setObjectName(QStringLiteral("F_Grupo_Icms_Detalhe_Copiar"));
     setWindowTitle(QStringLiteral("Copiar Item Grupo ICMS"));
@@ -145,7 +144,7 @@ void TF_Grupo_Icms_Detalhe_Copiar::buildOrigem() {
                 continue;
             auto* text = new ui::DBText(box);
             text->setObjectName(QStringLiteral("Origem_") + QString::fromLatin1(column));
-            text->setDataSource(owner_.DS_Item_Grupo_Icms);
+            text->setDataSource(origem_.dsItens);
             text->setDataField(QString::fromLatin1(column));
             grid->addWidget(text, r, 1 + c);
         }
@@ -251,7 +250,7 @@ void TF_Grupo_Icms_Detalhe_Copiar::buildDestino() {
 
 void TF_Grupo_Icms_Detalhe_Copiar::FormShow(QObject* sender) {
     TF_Single_Form::FormShow(sender);
-    db::Query& source = *owner_.Q_Item_Grupo_Icms;
+    db::Query& source = *origem_.itens;
     const auto text = [&source](const char* column) {
         return korva::variantToText(source.fieldByName(QString::fromLatin1(column)).value());
     };
@@ -356,7 +355,7 @@ void TF_Grupo_Icms_Detalhe_Copiar::SpeedButton5Click() {
     exigeCodigoConhecido(Edit2, !isNull(descricaoSituacao(Edit2->text())),
                          "Situação Tributária não cadastrada! Por favor, verifique!");
 
-    db::Query& source = *owner_.Q_Item_Grupo_Icms;
+    db::Query& source = *origem_.itens;
     const double grupo = source.fieldByName(QStringLiteral("SEQUENCIAL_GRUPO_ICMS")).asFloat();
     if (icms::copia::existeItem(grupo, categoria, Edit1->text())) {
         ui::messageBox(u8("Item Grupo ICMS já existe! Por favor, verifique!"),
@@ -368,11 +367,11 @@ void TF_Grupo_Icms_Detalhe_Copiar::SpeedButton5Click() {
     try {
         // The list is read again inside the copy's transaction: a failure there undoes the
         // copy, so the dialog never closes on a copy the user was told had failed.
-        icms::copia::insereCopia(source, destino, [this] { owner_.ReabreItens(); });
+        icms::copia::insereCopia(source, destino, [this] { origem_.reabreItens(); });
     } catch (...) {
         // The list shows what the table holds again; the dialog stays open with the values.
         try {
-            owner_.ReabreItens();
+            origem_.reabreItens();
         } catch (...) {
             // The copy's own failure is the one reported.
         }

@@ -2,14 +2,30 @@
 
 #include "framework/BaseForms.h"
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
-class TF_Grupo_Icms_Detalhe;
 class TNumEdit;
+
+namespace db {
+class DataSource;
+class Query;
+} // namespace db
 
 namespace ui {
 class DBText;
 }
+
+// What the copy dialog takes from the window that opens it: the item list whose current row is
+// copied, its data source (the "Origem" panel shows that row), and how to read the list again
+// once a copy was tried.
+struct OrigemCopiaItem {
+    QWidget* owner = nullptr;
+    db::Query* itens = nullptr;
+    db::DataSource* dsItens = nullptr;
+    std::function<void()> reabreItens;
+};
 
 // The copy dialog of the group editor: the row selected in the item list is the source (shown
 // in "Origem"); what the user types in "Destino" (state, category, CFOP, tax situation, rate)
@@ -18,7 +34,7 @@ class DBText;
 class TF_Grupo_Icms_Detalhe_Copiar : public TF_Single_Form {
     Q_OBJECT
 public:
-    explicit TF_Grupo_Icms_Detalhe_Copiar(TF_Grupo_Icms_Detalhe& owner);
+    explicit TF_Grupo_Icms_Detalhe_Copiar(OrigemCopiaItem origem);
 
     QWidget* PanelOrigem = nullptr;
     QWidget* PanelDestino = nullptr;
@@ -58,5 +74,5 @@ private:
     // field finds nothing in its table.
     void exigeCodigoConhecido(QWidget* field, bool known, const char* message);
 
-    TF_Grupo_Icms_Detalhe& owner_;
+    OrigemCopiaItem origem_;
 };
