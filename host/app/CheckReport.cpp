@@ -1,6 +1,7 @@
 #include "host/app/CheckReport.h"
 
 #include "host/app/ConsoleCommon.h"
+#include "platform/db/Value.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,20 +39,6 @@ bool isNumber(const QVariant& v) {
     }
 }
 
-// A key value as the report shows it: a whole number without decimals (an engine may hand a
-// code over as a floating-point number), Null as nothing.
-QString display(const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-        const double d = v.toDouble();
-        if (std::trunc(d) == d && std::abs(d) < 1e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
-    return v.toString();
-}
-
 QJsonValue jsonValue(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return QJsonValue::Null;
@@ -80,14 +67,14 @@ QString textReport(const CheckTable& table) {
     for (const CheckedRow& r : table.rows)
         for (qsizetype c = 0; c < columns; ++c) {
             const QVariant v = r.key.value(c);
-            width[size_t(c)] = std::max(width[size_t(c)], display(v).size());
+            width[size_t(c)] = std::max(width[size_t(c)], db::plainText(v).size());
             if (!v.isNull() && !isNumber(v))
                 numeric[size_t(c)] = false;
         }
     QString out;
     auto line = [&](const CheckedRow& r, const QString& outcome) {
         for (qsizetype c = 0; c < columns; ++c) {
-            const QString cell = display(r.key.value(c));
+            const QString cell = db::plainText(r.key.value(c));
             out += numeric[size_t(c)] ? cell.rightJustified(width[size_t(c)])
                                       : cell.leftJustified(width[size_t(c)]);
             out += QStringLiteral("  ");
@@ -107,7 +94,7 @@ QString tsvReport(const CheckTable& table) {
     QString out = (table.keyColumns + QStringList{"regra", "mensagem"}).join('\t') + '\n';
     auto line = [&](const CheckedRow& r, const QString& rule, const QString& message) {
         for (qsizetype c = 0; c < table.keyColumns.size(); ++c)
-            out += tsvCell(display(r.key.value(c))) + '\t';
+            out += tsvCell(db::plainText(r.key.value(c))) + '\t';
         out += rule + '\t' + tsvCell(message) + '\n';
     };
     for (const CheckedRow& r : table.rows) {
