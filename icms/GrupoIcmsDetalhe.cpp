@@ -268,11 +268,7 @@ void TF_Grupo_Icms_Detalhe::b_excluiClick() {
     // them once the item is gone. All or nothing, in one transaction.
     QList<QStringList> deletes = icms::sql::excluiFilhosItem();
     deletes.append(icms::sql::excluiItem());
-    db::Database& database = Q_Item_Grupo_Icms->database();
-    const bool own = !database.inTransaction();
-    if (own)
-        database.startTransaction();
-    try {
+    Q_Item_Grupo_Icms->database().allOrNothing([&] {
         for (const QStringList& sql : deletes) {
             db::Query del;
             del.setDatabaseName(QStringLiteral("data_base"));
@@ -280,13 +276,7 @@ void TF_Grupo_Icms_Detalhe::b_excluiClick() {
             del.paramByName(QStringLiteral("sequencial_item_grupo_icms")).setAsInteger(key);
             del.execSql();
         }
-        if (own)
-            database.commit();
-    } catch (...) {
-        if (own && database.inTransaction())
-            database.rollback();
-        throw;
-    }
+    });
     ReabreItens();
 }
 

@@ -117,26 +117,11 @@ void insereCopia(db::Query& source, const Destino& destino,
     q.setDatabaseName(QStringLiteral("data_base"));
     q.setSql(insereSql());
     bindCopy(q, source, destino);
-    db::Database& database = q.database();
-    const bool own = !database.inTransaction();
-    if (own)
-        database.startTransaction();
-    try {
+    q.database().allOrNothing([&] {
         q.execSql();
         if (alsoInside)
             alsoInside();
-        if (own)
-            database.commit();
-    } catch (...) {
-        if (own && database.inTransaction()) {
-            try {
-                database.rollback();
-            } catch (...) {
-                // The failure of the insert is the one worth reporting.
-            }
-        }
-        throw;
-    }
+    });
 }
 
 } // namespace icms::copia

@@ -49,27 +49,16 @@ void enableWhileRows(db::Query& list, const QList<QObject*>& controls) {
 
 void writeThenReadAgain(TF_ParametrosCompraGadoDetalhe& e, const QString& listName,
                         const std::function<void()>& write) {
-    db::Database& database = e.query(listName)->database();
-    const bool own = !database.inTransaction();
-    if (own)
-        database.startTransaction();
     try {
-        write();
-        e.reabreQuery(listName);
-        if (own)
-            database.commit();
+        e.query(listName)->database().allOrNothing([&] {
+            write();
+            e.reabreQuery(listName);
+        });
     } catch (...) {
-        if (own && database.inTransaction()) {
-            try {
-                database.rollback();
-            } catch (...) {
-                // The failure of the write is the one worth reporting.
-            }
-        }
         try {
             e.reabreQuery(listName);
         } catch (...) {
-            // Likewise.
+            // The failure of the write is the one worth reporting.
         }
         throw;
     }

@@ -100,6 +100,28 @@ bool Database::inTransaction() const {
     return session_ && session_->inTransaction();
 }
 
+void Database::allOrNothing(const std::function<void()>& work) {
+    if (inTransaction()) {
+        work();
+        return;
+    }
+    startTransaction();
+    try {
+        work();
+        commit();
+    } catch (...) {
+        if (inTransaction()) {
+            try {
+                rollback();
+            } catch (...) {
+                // The engine may have ended the transaction itself; work's failure is the one
+                // worth reporting.
+            }
+        }
+        throw;
+    }
+}
+
 bool Database::sessionLost() const {
     return session_ && session_->lost();
 }

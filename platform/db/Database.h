@@ -52,6 +52,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // Runs work as one unit: inside the transaction already open, or in one of its own that is
+    // committed when work returns and rolled back when it throws; work's error is rethrown.
+    void allOrNothing(const std::function<void()>& work);
 
     // Data sets opened on it.
     void registerDataSet(Query* q);
