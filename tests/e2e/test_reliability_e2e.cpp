@@ -1,11 +1,13 @@
 // Reliability of the parameters screens through korva-host and the real module library: a
 // session the server ends never traps the user in the editor, two workstations cannot undo each
 // other's changes silently, and --vnc is reachable from this machine only.
+#include "host/db/HostDatabase.h"
 #include "platform/db/Connection.h"
 #include "tests/e2e/driver/HostDriver.h"
 #include "tests/support/TestDb.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,6 +118,76 @@ TEST_F(ReliabilityE2e, EditorClosesAfterTheServerEndedTheSession) {
         finish(*host);
         EXPECT_EQ(stored("OBSERVACAO_FUNRURAL_FOLHA"), before);
     }
+}
+
+// A PostgreSQL cluster of this test's own, which it may restart without disturbing the others.
+class PrivateCluster {
+public:
+    PrivateCluster() {
+        const QString out = run("start");
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("KORVA_TEST_PG_URL=(\\S+)")).match(out);
+        if (m.hasMatch())
+            url = m.captured(1);
+    }
+    ~PrivateCluster() { run("stop"); }
+    void restart() { run("restart"); }
+    QString url;
+
+private:
+    QString run(const char* command) {
+        QProcess p;
+        p.start(QStringLiteral(KORVA_SOURCE_DIR "/tools/pg-test-cluster"),
+                {QString::fromLatin1(command), dir_.path()});
+        p.waitForFinished(120000);
+        EXPECT_EQ(p.exitCode(), 0) << command << ": " << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    QTemporaryDir dir_{QStringLiteral("/tmp/korva-restart.XXXXXX")};
+};
+
+// The whole server restarts while the editor is open with a note typed: the save says the
+// connection was lost and keeps the note; closing discards it after one warning; nothing is
+// written, and the restarted server holds the note as it was.
+TEST_F(ReliabilityE2e, EditorClosesAfterTheServerRestarted) {
+    if (testdb::engine() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a database file has no server to restart";
+    PrivateCluster cluster;
+    ASSERT_FALSE(cluster.url.isEmpty());
+    {
+        auto c = db::Connection::open(cluster.url);
+        hostdb::createOrUpgrade(*c);
+        hostdb::loadDemoData(*c);
+    }
+    url = cluster.url;
+    const QString noteBefore = [&] {
+        database = db::Connection::open(url);
+        return stored("OBSERVACAO_FUNRURAL_FOLHA").toString();
+    }();
+    database.reset();
+
+    auto host = start();
+    openEditorOnCompany1(*host);
+    typeNote(*host, "Nota perdida");
+    cluster.restart();
+    host->click(kEditor + "/B_Grava");
+    ASSERT_TRUE(host->waitForWindow("F_Erro"));
+    EXPECT_EQ(host->control("F_Erro/Memo1").text, "A conexão com o banco de dados foi perdida.\n"
+                                                  "Feche a rotina e conecte-se novamente.");
+    host->click("F_Erro/SpeedButton1");
+    ASSERT_TRUE(host->waitForWindowGone("F_Erro"));
+    EXPECT_TRUE(host->control(kEditor + "/mmDadosFolha").text.contains("Nota perdida"));
+    host->click(kEditor + "/B_Sair");
+    const auto box = host->message();
+    ASSERT_TRUE(box) << host->windowNames().join(',').toStdString();
+    EXPECT_EQ(box->text, "A conexão com o banco de dados foi perdida.\n"
+                         "As alterações não gravadas serão descartadas.");
+    host->answer("OK");
+    EXPECT_TRUE(host->waitForWindowGone(kEditor));
+    finish(*host);
+    database = db::Connection::open(url);
+    EXPECT_EQ(stored("OBSERVACAO_FUNRURAL_FOLHA").toString(), noteBefore);
+    database.reset();
 }
 
 // ---- two workstations ---------------------------------------------------------------------------
