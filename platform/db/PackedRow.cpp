@@ -118,6 +118,10 @@ QVariant read(const std::byte* at) {
 
 // ---- writing ----------------------------------------------------------------------------------
 
+PackedRow::Writer::Writer() {
+    start();
+}
+
 void PackedRow::Writer::start() {
     out_.resize(kHeaderBytes);
     count_ = 0;

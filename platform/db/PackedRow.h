@@ -50,10 +50,13 @@ private:
     std::unique_ptr<std::byte[]> bytes_;
 };
 
-// Packs rows value by value: start(), one put per value in column order, finish(). A writer keeps
-// its buffer from one row to the next, so that a row costs one allocation, its own.
+// Packs rows value by value: one put per value in column order, then finish(); start() begins
+// the next row. A writer keeps its buffer from one row to the next, so that a row costs one
+// allocation, its own.
 class PackedRow::Writer {
 public:
+    // Ready for a first row.
+    Writer();
     void start();
     void putNull();
     void putWhole(qint64 value);

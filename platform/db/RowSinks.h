@@ -36,7 +36,7 @@ public:
     // The columns the rows have (kept by reference: they must outlive the sink).
     explicit PackedRowSink(const std::vector<ColumnInfo>& columns);
 
-    // Begins a row.
+    // Begins the next row (a new sink is ready for its first).
     void start();
     PackedRow finish() const;
 
