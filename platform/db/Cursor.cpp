@@ -24,7 +24,8 @@ void Cursor::attach(std::unique_ptr<ResultStream> stream) {
 bool Cursor::fetchFromEngine(QVariantList& row) {
     if (!stream_)
         return false;
-    if (!stream_->fetch(row)) {
+    VariantRowSink sink(row);
+    if (!stream_->fetch(sink)) {
         finish();
         return false;
     }
@@ -41,6 +42,25 @@ bool Cursor::fetch(QVariantList& row) {
         return true;
     }
     return fetchFromEngine(row);
+}
+
+bool Cursor::fetch(PackedRow& row) {
+    if (!drained_.empty() || !convertValues_) {
+        QVariantList values;
+        if (!fetch(values))
+            return false;
+        row = PackedRow(values);
+        return true;
+    }
+    if (!stream_)
+        return false;
+    packer_.start();
+    if (!stream_->fetch(packer_)) {
+        finish();
+        return false;
+    }
+    row = packer_.finish();
+    return true;
 }
 
 void Cursor::drain() {

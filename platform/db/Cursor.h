@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/db/Columns.h"
+#include "platform/db/PackedRow.h"
+#include "platform/db/RowSinks.h"
 
 #include <QString>
 #include <QVariant>
@@ -30,6 +32,8 @@ public:
     bool hasResult() const { return !columns_.empty(); }
     // Next row's values (converted to their column kinds for host statements); false at the end.
     bool fetch(QVariantList& row);
+    // The same, packed.
+    bool fetch(PackedRow& row);
     // Whether fetch converts the values to their column kinds. A caller that takes some values as
     // the engine sent them turns it off and converts the others itself (convertFromEngine).
     void setConvertValues(bool on) { convertValues_ = on; }
@@ -53,6 +57,7 @@ private:
     bool convertValues_;
     std::unique_ptr<ResultStream> stream_;
     std::vector<ColumnInfo> columns_;
+    PackedRowSink packer_{columns_};
     std::deque<QVariantList> drained_;
     int rowsAffected_ = -1;
 };

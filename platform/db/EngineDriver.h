@@ -12,6 +12,20 @@ namespace db {
 
 class DialectRules;
 
+// Where a result stream hands the values of a row, one after the other in column order, each as
+// the engine gives it. Texts arrive as the engine's UTF-8 bytes, valid only during the call.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void null() = 0;
+    virtual void whole(qint64 value) = 0;
+    virtual void number(double value) = 0;
+    virtual void text(const char* utf8, qsizetype length) = 0;
+    // The value of a date-time column as the engine writes it (dateTimeFromEngineText reads it).
+    virtual void dateTimeText(const char* text, qsizetype length) = 0;
+    virtual void bytes(const char* data, qsizetype length) = 0;
+};
+
 // The rows of one statement as the engine sends them, read forward one at a time.
 class ResultStream {
 public:
@@ -19,8 +33,8 @@ public:
     // The result's columns; none for a statement that returns no rows.
     virtual const std::vector<ColumnInfo>& columns() const = 0;
     virtual int rowsAffected() const = 0;
-    // The next row, its values as the engine gives them; false at the end.
-    virtual bool fetch(QVariantList& row) = 0;
+    // Hands the next row's values to `row`; false at the end.
+    virtual bool fetch(RowSink& row) = 0;
     // Stops reading and lets the rest of the result go. inTransaction tells whether the session
     // is inside a transaction (which a request to the server to stop would abort).
     virtual void close(bool inTransaction) = 0;

@@ -150,11 +150,12 @@ Field& Query::fieldByName(const QString& name) {
 bool Query::fetchRow() {
     if (!cursor_)
         return false;
-    if (!cursor_->fetch(fetched_)) {
+    PackedRow values;
+    if (!cursor_->fetch(values)) {
         cursor_.reset();
         return false;
     }
-    rows_.push_back(Row{PackedRow(fetched_), {}, {}, UpdateStatus::Unmodified});
+    rows_.push_back(Row{std::move(values), {}, {}, UpdateStatus::Unmodified});
     return true;
 }
 

@@ -181,8 +181,6 @@ private:
     std::vector<ColumnInfo> columns_;
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<Row> rows_;
-    // The values of the row being read, kept from row to row.
-    QVariantList fetched_;
     // A row deleted in the cache and the position it had, so that cancelling puts it back.
     struct DeletedRow {
         Row row;

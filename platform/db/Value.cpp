@@ -598,6 +598,16 @@ QDateTime dateTimeFromEngineText(const char* text, qsizetype length) {
     return d;
 }
 
+qsizetype engineDateTimeFields(const char* text, qsizetype length, QDate* date, QTime* time) {
+    WallClock w;
+    const qsizetype end = readEngineFields(text, length, &w);
+    if (end > 0) {
+        *date = QDate(w.year, w.month, w.day);
+        *time = QTime(w.hour, w.minute, w.second, w.msec);
+    }
+    return end;
+}
+
 QString engineDateTimeTextOf(QStringView text) {
     WallClock w;
     const qsizetype read = readEngineFields(text.utf16(), text.size(), &w);

@@ -151,6 +151,12 @@ QDateTime wallClockDateTime(const QDate& date, const QTime& time);
 // them ignored); an invalid date-time when the text does not start with a date.
 QDateTime dateTimeFromEngineText(const char* text, qsizetype length);
 
+// The date and time an engine's date-time text (above) starts with, before they are made a
+// date-time: the number of characters read, 0 when the text does not start with a valid date.
+// fromEngine takes a text of a date-time column that is read whole this way for the date-time
+// wallClockDateTime makes of these fields.
+qsizetype engineDateTimeFields(const char* text, qsizetype length, QDate* date, QTime* time);
+
 // What an engine's date-time text (above) reads as, written as the engine text of that date-time
 // (toEngine): "yyyy-MM-dd HH:mm:ss", built without the local zone, which keeps the fields as they
 // are. A null QString when the text is not whole such a date-time.

@@ -233,20 +233,18 @@ void Stream::describe(PGresult* r) {
     }
 }
 
-void Stream::convertRow(PGresult* r, int tuple, QVariantList& row) const {
+void Stream::convertRow(PGresult* r, int tuple, RowSink& row) const {
     const int n = int(columns_.size());
-    row.clear();
-    row.reserve(n);
     for (int i = 0; i < n; ++i) {
         if (PQgetisnull(r, tuple, i)) {
-            row.append(QVariant());
+            row.null();
             continue;
         }
         const char* s = PQgetvalue(r, tuple, i);
         const int len = PQgetlength(r, tuple, i);
         switch (types_[size_t(i)]) {
         case Bool:
-            row.append(qlonglong(s[0] == 't' ? 1 : 0));
+            row.whole(s[0] == 't' ? 1 : 0);
             break;
         case Int2:
         case Int4:
@@ -254,7 +252,7 @@ void Stream::convertRow(PGresult* r, int tuple, QVariantList& row) const {
         case Oid: {
             qlonglong v = 0;
             std::from_chars(s, s + len, v);
-            row.append(v);
+            row.whole(v);
             break;
         }
         case Numeric:
@@ -263,31 +261,31 @@ void Stream::convertRow(PGresult* r, int tuple, QVariantList& row) const {
             double d = 0;
             std::from_chars(s, s + len, d);
             if (columns_[size_t(i)].kind == FieldKind::Integer)
-                row.append(qlonglong(qRound64(d)));
+                row.whole(qRound64(d));
             else
-                row.append(d);
+                row.number(d);
             break;
         }
         case Date:
         case Timestamp:
         case TimestampTz:
-            row.append(dateTimeFromEngineText(s, len));
+            row.dateTimeText(s, len);
             break;
         case Bytea: {
             // Qt's driver switches the session to the escape output format; libpq reads both.
             size_t n = 0;
             unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &n);
-            row.append(QByteArray(reinterpret_cast<const char*>(raw), qsizetype(n)));
+            row.bytes(reinterpret_cast<const char*>(raw), qsizetype(n));
             PQfreemem(raw);
             break;
         }
         default:
-            row.append(QString::fromUtf8(s, len));
+            row.text(s, len);
         }
     }
 }
 
-bool Stream::fetch(QVariantList& row) {
+bool Stream::fetch(RowSink& row) {
     if (batch_) {
         if (batchRow_ == PQntuples(batch_)) {
             if (lastBatch_)

@@ -34,14 +34,14 @@ public:
 
     const std::vector<ColumnInfo>& columns() const override { return columns_; }
     int rowsAffected() const override { return rowsAffected_; }
-    bool fetch(QVariantList& row) override;
+    bool fetch(RowSink& row) override;
     // Stops reading: the rest of the result is discarded (outside a transaction the server is
     // asked to stop; inside one that would abort the transaction, so the rest is read).
     void close(bool inTransaction) override;
 
 private:
     void describe(pg_result* r);
-    void convertRow(pg_result* r, int tuple, QVariantList& row) const;
+    void convertRow(pg_result* r, int tuple, RowSink& row) const;
     void finishResults();
     void fetchBatch(int rows);
     // Closes the cursor (and ends its own transaction); `failed`: after an error.

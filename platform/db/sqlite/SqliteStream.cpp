@@ -146,33 +146,32 @@ void Stream::describe() {
     }
 }
 
-bool Stream::fetch(QVariantList& row) {
+bool Stream::fetch(RowSink& row) {
     if (!hasRow_ || stmt_.empty())
         return false;
     sqlite3_stmt* s = stmt_.get();
     const int n = int(columns_.size());
-    row.clear();
-    row.reserve(n);
     for (int i = 0; i < n; ++i) {
         switch (sqlite3_column_type(s, i)) {
         case SQLITE_INTEGER:
-            row.append(qlonglong(sqlite3_column_int64(s, i)));
+            row.whole(sqlite3_column_int64(s, i));
             break;
         case SQLITE_FLOAT:
-            row.append(sqlite3_column_double(s, i));
+            row.number(sqlite3_column_double(s, i));
             break;
         case SQLITE_TEXT: {
+            // The pointer first, then its length (the order SQLite asks for).
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-            row.append(QString::fromUtf8(t, sqlite3_column_bytes(s, i)));
+            row.text(t, sqlite3_column_bytes(s, i));
             break;
         }
         case SQLITE_BLOB: {
             const char* b = static_cast<const char*>(sqlite3_column_blob(s, i));
-            row.append(QByteArray(b, sqlite3_column_bytes(s, i)));
+            row.bytes(b, sqlite3_column_bytes(s, i));
             break;
         }
         default:
-            row.append(QVariant());
+            row.null();
         }
     }
     hasRow_ = stmt_.step();

@@ -44,7 +44,7 @@ public:
 
     const std::vector<ColumnInfo>& columns() const override { return columns_; }
     int rowsAffected() const override { return rowsAffected_; }
-    bool fetch(QVariantList& row) override;
+    bool fetch(RowSink& row) override;
     void close(bool inTransaction) override;
 
 private:

@@ -1,42 +1,17 @@
 // Rows packed by the data set give back every value as it went in: same type, same value, same
 // null-ness, whatever its column (read one at a time or all together).
 #include "platform/db/PackedRow.h"
+#include "tests/support/SameVariant.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 #include <cmath>
-#include <cstring>
 #include <gtest/gtest.h>
 
 using db::PackedRow;
+using testvalues::expectSameVariant;
 
 namespace {
-
-// Equal values of the same type; numbers bit for bit (a NaN, -0.0).
-void expectSame(const QVariant& got, const QVariant& expected, int column) {
-    SCOPED_TRACE(testing::Message() << "column " << column << " " << expected.typeName());
-    ASSERT_EQ(got.isValid(), expected.isValid());
-    ASSERT_EQ(got.typeId(), expected.typeId());
-    EXPECT_EQ(got.isNull(), expected.isNull());
-    if (expected.typeId() == QMetaType::Double) {
-        const double a = got.toDouble(), b = expected.toDouble();
-        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
-    } else if (expected.typeId() == QMetaType::QDateTime) {
-        const QDateTime a = got.toDateTime(), b = expected.toDateTime();
-        EXPECT_EQ(a, b);
-        EXPECT_EQ(a.timeSpec(), b.timeSpec());
-        EXPECT_EQ(a.date(), b.date());
-        EXPECT_EQ(a.time(), b.time());
-    } else if (expected.typeId() == QMetaType::QString) {
-        EXPECT_EQ(got.toString(), expected.toString());
-        EXPECT_EQ(got.toString().isNull(), expected.toString().isNull());
-    } else if (expected.typeId() == QMetaType::QByteArray) {
-        EXPECT_EQ(got.toByteArray(), expected.toByteArray());
-        EXPECT_EQ(got.toByteArray().isNull(), expected.toByteArray().isNull());
-    } else {
-        EXPECT_EQ(got, expected);
-    }
-}
 
 QVariantList everyKindOfValue() {
     const QString longText = QString("abcdefghij").repeated(40); // length in two 7-bit groups
@@ -80,8 +55,8 @@ TEST(PackedRow, GivesBackEveryValueAsItWentIn) {
     const QVariantList all = row.values();
     ASSERT_EQ(all.size(), values.size());
     for (int i = 0; i < values.size(); ++i) {
-        expectSame(row.value(i), values[i], i);
-        expectSame(all[i], values[i], i);
+        expectSameVariant(row.value(i), values[i], i);
+        expectSameVariant(all[i], values[i], i);
     }
     EXPECT_FALSE(row.value(-1).isValid());
     EXPECT_FALSE(row.value(int(values.size())).isValid());

@@ -4,12 +4,14 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Param.h"
 #include "platform/db/Value.h"
+#include "tests/support/ZoneSetting.h"
 
 #include <ctime>
 #include <gtest/gtest.h>
 
 using namespace db;
 using Problem = ValueError::Problem;
+using testzone::ZoneSetting;
 
 namespace {
 
@@ -217,31 +219,6 @@ TEST(Values, EngineEncoding) {
     EXPECT_EQ(fromEngine(1e26, FieldKind::Integer), QVariant(1e26)); // never another number
     EXPECT_EQ(fromEngine(qlonglong(3), FieldKind::Float), QVariant(3.0));
 }
-
-// Sets TZ for one test and puts the previous setting back.
-class ZoneSetting {
-public:
-    // nullptr: TZ unset.
-    explicit ZoneSetting(const char* zone)
-        : had_(qEnvironmentVariableIsSet("TZ")), previous_(qgetenv("TZ")) {
-        if (zone)
-            qputenv("TZ", zone);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    ~ZoneSetting() {
-        if (had_)
-            qputenv("TZ", previous_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool had_;
-    QByteArray previous_;
-};
 
 // The stored date and time come back as they were stored in every zone, including days whose
 // midnight a zone skips for daylight saving (4 Nov 2018 in Sao Paulo).
