@@ -67,4 +67,16 @@ inline const std::vector<Text>& texts() {
     return table;
 }
 
+// Whether a message shown to the user is (or holds) an engine's or a driver's own words, which
+// must never be all a user is told.
+inline bool looksLikeDriverText(const QString& message) {
+    for (const char* raw :
+         {"ERROR:", "QPSQL", "SQLITE", "sqlite3", "libpq", "syntax error", "invalid byte sequence",
+          "unrecognized token", "0x00", "Unterminated", "current transaction is aborted",
+          "value too long", "character varying", "invalid input syntax", "violates"})
+        if (message.contains(QLatin1String(raw), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 } // namespace hostile

@@ -25,6 +25,8 @@ class ScreensDb : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The database of each test: a fresh copy, unless a fixture shares one across its tests.
+    virtual QString databaseUrl();
 
     QVariant scalar(const QString& sql, const QVariantMap& params = {});
     void exec(const QString& sql, const QVariantMap& params = {});
