@@ -8,6 +8,11 @@ QString ScreensDb::databaseUrl() {
     return testdb::freshHostUrl();
 }
 
+QString SharedScreensDb::databaseUrl() {
+    static const QString shared = testdb::freshHostUrl();
+    return shared;
+}
+
 void ScreensDb::SetUp() {
     url = databaseUrl();
     conn = db::Connection::open(url);

@@ -60,3 +60,10 @@ protected:
 private:
     std::unique_ptr<TF_ParametrosCompraGado> browse_;
 };
+
+// The same, on one database for every test of the program: for tests that put back what they
+// change (and check that they did).
+class SharedScreensDb : public ScreensDb {
+protected:
+    QString databaseUrl() override;
+};

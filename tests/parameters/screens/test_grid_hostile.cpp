@@ -73,13 +73,8 @@ bool editing(const db::Query& q) {
     return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
 }
 
-class GridHostile : public ScreensDb {
+class GridHostile : public SharedScreensDb {
 protected:
-    QString databaseUrl() override {
-        static const QString shared = testdb::freshHostUrl();
-        return shared;
-    }
-
     // Opens the editor of company 1 and types every hostile text into the cell of the first
     // row of the grid, as the user does: the cell's editor opens, the text is pasted, Tab
     // commits it, and leaving the row posts it (which writes it).
