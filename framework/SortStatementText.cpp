@@ -14,30 +14,82 @@ QStringList linesOf(const QString& text) {
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    for (QString& l : lines)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
     return lines;
 }
 
 namespace {
 
-// Whether the marker stands in the line outside any quoted name or text.
-bool holdsMarker(const QString& line, const QString& marker) {
-    for (qsizetype at = line.indexOf(marker); at >= 0; at = line.indexOf(marker, at + 1)) {
-        const QStringView before = QStringView(line).left(at);
-        if (before.count(QLatin1Char('"')) % 2 == 0 && before.count(QLatin1Char('\'')) % 2 == 0)
-            return true;
+// Where the marker stands in a statement text outside literals, quoted names and comments: the
+// first place (or the last, when `last`), or -1. A literal may run over several lines, so the
+// text is read from its start; the marker's text inside a value or a name is no anchor.
+qsizetype markerPosition(const QString& text, const QString& marker, bool last) {
+    enum class In { Plain, Text, Name, LineComment, BlockComment };
+    In in = In::Plain;
+    qsizetype found = -1;
+    const qsizetype n = text.size();
+    auto at = [&](qsizetype i, const char* s) {
+        return QStringView(text).mid(i).startsWith(QLatin1String(s));
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        switch (in) {
+        case In::Plain:
+            if (QStringView(text).mid(i).startsWith(marker)) {
+                found = i;
+                if (!last)
+                    return found;
+                i += marker.size() - 1;
+            } else if (c == QLatin1Char('\'')) {
+                in = In::Text;
+            } else if (c == QLatin1Char('"')) {
+                in = In::Name;
+            } else if (at(i, "--")) {
+                in = In::LineComment;
+            } else if (at(i, "/*")) {
+                in = In::BlockComment;
+                ++i;
+            }
+            break;
+        case In::Text:
+        case In::Name: {
+            const QChar quote = in == In::Text ? QLatin1Char('\'') : QLatin1Char('"');
+            if (c == quote) {
+                if (i + 1 < n && text[i + 1] == quote)
+                    ++i; // a doubled quote stays inside
+                else
+                    in = In::Plain;
+            }
+            break;
+        }
+        case In::LineComment:
+            if (c == QLatin1Char('\n'))
+                in = In::Plain;
+            break;
+        case In::BlockComment:
+            if (at(i, "*/")) {
+                in = In::Plain;
+                ++i;
+            }
+            break;
+        }
     }
-    return false;
+    return found;
 }
 
 } // namespace
 
 int lastMarkerLine(const QStringList& lines, const QString& marker) {
-    for (int i = int(lines.size()) - 1; i >= 0; --i)
-        if (holdsMarker(lines[i], marker))
+    // A line may itself hold line breaks (a value typed with them): lines are told apart by
+    // where each one starts in the joined text.
+    const qsizetype at = markerPosition(lines.join(QLatin1Char('\n')), marker, true);
+    if (at < 0)
+        return -1;
+    qsizetype start = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        start += lines[i].size() + 1;
+        if (at < start)
             return i;
+    }
     return -1;
 }
 
@@ -65,7 +117,7 @@ QString nextDirection2(const QString& text, const QString& field) {
 }
 
 QStringList orderBy2(const QString& text, const QString& field, const QString& suffix) {
-    const int marker = int(text.indexOf(kOrderByMarker));
+    const int marker = int(markerPosition(text, kOrderByMarker, false));
     const QString kept = marker >= 0
                              ? text.left(marker)
                              : QStringLiteral("SELECT * FROM (") + text + QStringLiteral(") X");

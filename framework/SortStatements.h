@@ -29,17 +29,20 @@ QStringList orderBy5(const QStringList& lines, const QString& field, const QStri
 // the statement already sorts ascending by it, else " ASC /* ORDER ASC */".
 QString nextDirection2(const QString& text, const QString& field);
 
-// Generation 2: cuts the text just before the ORDER BY marker (or wraps it as
-// "SELECT * FROM (" + text + ") X" when it has none) and adds the marker line and
-// "ORDER BY " + quoted field + suffix.
+// Generation 2: cuts the text just before the first ORDER BY marker outside quotes and comments
+// (or wraps it as "SELECT * FROM (" + text + ") X" when it has none) and adds the marker line
+// and "ORDER BY " + quoted field + suffix.
 QStringList orderBy2(const QString& text, const QString& field, const QString& suffix);
 
-// A text as the lines of a statement (a final line break gives no empty last line).
+// A text as the lines of a statement (a final line break gives no empty last line). A carriage
+// return stays where it was: between words it is a blank, inside a text value it is part of it.
 QStringList linesOf(const QString& text);
 
-// The last line holding the marker outside quotes, or -1. The marker's text inside a quoted name
-// is no anchor: an ORDER BY line naming a column "/* Clausula WHERE */" must not be taken for
-// the WHERE anchor, or a condition would silently be left out.
+// The last line holding the marker outside quotes and comments, or -1. The marker's text inside
+// a quoted name or a text value is no anchor: an ORDER BY line naming a column
+// "/* Clausula WHERE */", or a filter value holding a marker on a line of its own, must not be
+// taken for an anchor, or a condition would silently be left out or a value cut in two. The
+// lines are read as one text, since a value may run over several of them.
 int lastMarkerLine(const QStringList& lines, const QString& marker);
 
 } // namespace fw::sortsql

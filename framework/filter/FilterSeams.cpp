@@ -4,22 +4,20 @@
 #include "framework/filter/FiltroGlobal.h"
 #include "framework/filter/FiltroGlobal2.h"
 
-#include <QPlainTextEdit>
-
 namespace fw {
 
 StatementFilterResult runStatementFilter(db::Query& target, const StatementFilterRequest& request) {
     TF_FiltroGlobal dialog(request.owner);
     dialog.SQL_MAINTABLE = request.initialSql;
     dialog.CONDICAO_EXTRA = request.extraCondition;
-    dialog.MemoWhere->setPlainText(request.criteria);
+    dialog.setCriteriaText(request.criteria);
     dialog.setSortListText(request.orderBy);
 
     StatementFilterResult result;
     result.sql = dialog.Filtro(target, !request.visible);
     for (const FiltroParameter& p : dialog.ParametersValues)
         result.params << StatementFilterParam{p.name, p.dataType, p.value};
-    result.criteria = dialog.MemoWhere->toPlainText();
+    result.criteria = dialog.criteriaText();
     result.orderBy = dialog.sortListText();
     result.extraCondition = dialog.CONDICAO_EXTRA;
     return result;

@@ -133,9 +133,9 @@ void TF_FiltroGlobal::buildCriteriaTab() {
 
     B_Limpar = button(TabSheet1, QStringLiteral("B_Limpar"), QStringLiteral("&Limpar"));
     B_Restaurar = button(TabSheet1, QStringLiteral("B_Restaurar"), QStringLiteral("&Restaurar"));
-    ui::connectGuarded(B_Limpar, &QPushButton::clicked, this, [this] { MemoWhere->clear(); });
+    ui::connectGuarded(B_Limpar, &QPushButton::clicked, this, [this] { setCriteriaText({}); });
     ui::connectGuarded(B_Restaurar, &QPushButton::clicked, this,
-                       [this] { MemoWhere->setPlainText(StrWhere); });
+                       [this] { setCriteriaText(StrWhere); });
     auto* memoButtons = new QHBoxLayout;
     memoButtons->addStretch();
     memoButtons->addWidget(B_Limpar);
@@ -211,6 +211,17 @@ void TF_FiltroGlobal::setSortListText(const QString& text) {
     ListFieldOrderSelect->addItems(fromCommaText(text));
 }
 
+QString TF_FiltroGlobal::criteriaText() const {
+    const QString shown = MemoWhere->toPlainText();
+    return shown == criteriaShown_ ? criteria_ : shown;
+}
+
+void TF_FiltroGlobal::setCriteriaText(const QString& text) {
+    criteria_ = text;
+    MemoWhere->setPlainText(text);
+    criteriaShown_ = MemoWhere->toPlainText();
+}
+
 QString TF_FiltroGlobal::Filtro(db::Query& MainTable, bool Oculto) {
     MTable = &MainTable;
     ParametersValues.clear();
@@ -231,7 +242,7 @@ QString TF_FiltroGlobal::Filtro(db::Query& MainTable, bool Oculto) {
         if (!sorted.contains(name) && !sorted.contains(name + kDesc))
             ListFieldOrder->addItem(name);
     }
-    StrWhere = MemoWhere->toPlainText();
+    StrWhere = criteriaText();
 
     if (Oculto)
         return B_OKClick() ? ResultCommand : MainTable.sqlText();
@@ -253,7 +264,7 @@ bool TF_FiltroGlobal::B_OKClick() {
     QStringList names;
     for (const ListColumn& c : columns_)
         names << c.name;
-    const QString criteria = MemoWhere->toPlainText();
+    const QString criteria = criteriaText();
     const CriteriaCheck check = checkCriteria(criteria, names);
     if (!check.accepted) {
         refuse(check.reason);
@@ -287,7 +298,7 @@ bool TF_FiltroGlobal::B_OKClick() {
 }
 
 void TF_FiltroGlobal::appendCriteria(const QString& text) {
-    MemoWhere->setPlainText(MemoWhere->toPlainText() + text);
+    setCriteriaText(criteriaText() + text);
 }
 
 const ListColumn* TF_FiltroGlobal::selectedColumn() const {

@@ -69,6 +69,13 @@ public:
     QString sortListText() const;
     void setSortListText(const QString& text);
 
+    // The criteria text, shown in MemoWhere. A text box turns some characters of a value into
+    // others (a carriage return and line feed into one line break, a no-break space into a
+    // blank), so the text written by the buttons or handed in is kept exactly, and used for as
+    // long as the memo shows just that; once the user edits the memo, the memo's text is used.
+    QString criteriaText() const;
+    void setCriteriaText(const QString& text);
+
 private:
     void buildCriteriaTab();
     void buildSortTab();
@@ -88,5 +95,7 @@ private:
 
     db::Query* MTable = nullptr;
     QString StrWhere;
+    QString criteria_;      // the criteria exactly as written
+    QString criteriaShown_; // what the memo showed of it
     fw::filter::ListColumns columns_;
 };

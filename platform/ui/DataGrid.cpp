@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -289,6 +290,36 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     button.state = QStyle::State_Enabled | QStyle::State_Raised;
     QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_PushButton, &button, p, option.widget);
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    auto* model = qobject_cast<const DataSetModel*>(index.model());
+    db::Field* f = model ? model->fieldOf(index.column()) : nullptr;
+    if (!f)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    const bool text = f->kind() == db::FieldKind::String || f->kind() == db::FieldKind::Memo;
+    if (text && f->size() > 0)
+        edit->setMaxLength(f->size());
+    return edit;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    auto* model = qobject_cast<const DataSetModel*>(index.model());
+    if (!edit || !model)
+        return QStyledItemDelegate::setEditorData(editor, index);
+    edit->setText(db::editText(model->rawValue(index.row(), index.column())));
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                const QModelIndex& index) const {
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit || !qobject_cast<DataSetModel*>(model))
+        return QStyledItemDelegate::setModelData(editor, model, index);
+    model->setData(index, edit->text(), Qt::EditRole);
 }
 
 // === grid ===================================================================================

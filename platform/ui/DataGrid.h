@@ -112,7 +112,11 @@ private:
     bool readOnly_ = false;
 };
 
-// Draws search buttons and leaves check boxes to the style.
+// Draws search buttons and leaves check boxes to the style. A cell is typed into as an edit box
+// is: one line of text holding the value's edit text, no longer than a text column takes, read
+// back by the field when it is committed (a number as the user writes numbers, a date as
+// dd/mm/yyyy), so what is not a value of the column is refused with the field's message, and a
+// number keeps every decimal it has.
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -120,6 +124,11 @@ public:
     static QRect buttonRect(const QRect& cell);
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
 };
 
 // The grid: a table view over a DataSetModel. The current row follows the data set's and the

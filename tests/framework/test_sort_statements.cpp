@@ -94,4 +94,18 @@ TEST(SortStatements, Generation2AnotherFieldStartsAscending) {
               QStringList({"SELECT * FROM (q) X", O, "ORDER BY \"DESCRICAO\""}));
 }
 
+// A filter value holding the marker (on a line of its own, even) is no place to cut: the sort
+// goes after the whole condition, the value stays whole, and a carriage return in it stays.
+TEST(SortStatements, Generation2CutsAtTheMarkerOutsideValuesOnly) {
+    const QString condition =
+        QStringLiteral(" where ( \"NOME\" = 'x\r\n") + O + QStringLiteral("\nORDER BY 1 --')");
+    const QString text = QStringLiteral("SELECT * FROM ( q) X") + condition;
+    EXPECT_EQ(orderBy2(text, QStringLiteral("NOME"), QString()),
+              linesOf(QStringLiteral("SELECT * FROM (") + text + QStringLiteral(") X")) +
+                  QStringList({O, "ORDER BY \"NOME\""}));
+    const QString sorted = text + QStringLiteral("\n") + O + QStringLiteral("\nORDER BY \"NOME\"");
+    EXPECT_EQ(orderBy2(sorted, QStringLiteral("CODIGO"), QString()).join('\n'),
+              text + QStringLiteral("\n") + O + QStringLiteral("\nORDER BY \"CODIGO\""));
+}
+
 } // namespace

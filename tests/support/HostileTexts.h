@@ -33,6 +33,9 @@ inline const std::vector<Text>& texts() {
         {"single quote", QStringLiteral("D'Ávila")},
         {"quote closing the literal", QStringLiteral("x' OR '1'='1")},
         {"statement after a quote", QStringLiteral("'; DELETE FROM KORVA.EMPRESA; --")},
+        {"quote and parenthesis closing",
+         QStringLiteral("x'); DELETE FROM KORVA_PEC.PARAMETROS; --")},
+        {"quoted list items", QStringLiteral("a','b, c'')--")},
         {"double quote", QStringLiteral("\"CODIGO_EMPRESA\" = 1 OR \"\"X\"\"")},
         {"line comment", QStringLiteral("abc -- rest")},
         {"block comment", QStringLiteral("a /* b */ c */")},
@@ -43,6 +46,9 @@ inline const std::vector<Text>& texts() {
         {"percent and underscore in a word", QStringLiteral("10% a_b")},
         {"named parameter", QStringLiteral(":codigo_empresa :1 ? $1")},
         {"marker comment", QStringLiteral("/* Clausula WHERE */ ORDER BY 1")},
+        // Marker lines of their own once a statement is cut into lines again.
+        {"marker lines",
+         QStringLiteral("x'\n/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY 1 --")},
         {"outer join and concatenation", QStringLiteral("a(+) || b")},
         {"union", QStringLiteral("x') UNION SELECT USER FROM DUAL --")},
         {"very long", repeated(QStringLiteral("x'\"%_\\;-"), 5000)},
@@ -53,10 +59,24 @@ inline const std::vector<Text>& texts() {
         {"fullwidth and modifier quotes", QStringLiteral("ＳＥＬＥＣＴ ＇x＇ ʼy‘ ’z“”")},
         {"Cyrillic look-alike", QStringLiteral("Frіgоrífісо")}, // і о с are Cyrillic
         {"invisible and bidirectional", QStringLiteral("a\u200bb\u202ec\ufeffd")},
+        // Characters a text box turns into others (a blank, a line break).
+        {"no-break space and line separators", QStringLiteral("Lote\u00a0Sul\u2028x\u2029y")},
         {"outside the basic plane", QStringLiteral("boi 🐂 vaca 🐄")},
         {"only spaces", QStringLiteral("   ")},
     };
     return table;
+}
+
+// Whether a message shown to the user is (or holds) an engine's or a driver's own words, which
+// must never be all a user is told.
+inline bool looksLikeDriverText(const QString& message) {
+    for (const char* raw :
+         {"ERROR:", "QPSQL", "SQLITE", "sqlite3", "libpq", "syntax error", "invalid byte sequence",
+          "unrecognized token", "0x00", "Unterminated", "current transaction is aborted",
+          "value too long", "character varying", "invalid input syntax", "violates"})
+        if (message.contains(QLatin1String(raw), Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 } // namespace hostile

@@ -44,6 +44,23 @@
 
 namespace {
 
+// Types a text key by key. Characters the test library has no key for (beyond ASCII) go as key
+// events carrying their text, as an input method sends them; a character outside the basic
+// plane is one such event.
+void typeText(QWidget* w, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QString piece(text[i]);
+        if (text[i].isHighSurrogate() && i + 1 < text.size())
+            piece += text[++i];
+        if (piece.size() == 1 && piece[0].unicode() < 0x7f) {
+            QTest::keyClicks(w, piece);
+            continue;
+        }
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, piece, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, piece, Qt::NoModifier);
+    }
+}
+
 // ---- finding things ---------------------------------------------------------------------------
 
 // The shown windows, the one the user deals with first: the modal window, the active one, then
@@ -530,7 +547,7 @@ private:
         const QString text = r.value("text").toString();
         act(idOf(r), [w = QPointer<QWidget>(w), text] {
             if (w)
-                QTest::keyClicks(w, text);
+                typeText(w, text);
         });
     }
     // As the user clicking into the control: its window comes to the front, the control gets

@@ -102,6 +102,8 @@ QStringList campos(db::Query& q) {
 
 // ---- generation 5 ------------------------------------------------------------------------------
 
+// Values with quotes and statements in them are in the table of hostile texts, which
+// test_filter_hostile pastes into every operator of both dialogs.
 struct Filter5Case {
     const char* name;
     QList<Row> rows;
@@ -136,9 +138,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"", "CODIGO", "IGUAL", "3", ""}, {"OU", "NOME", "CONTENDO", "Sul", ""}},
                     {1, 3, 4}},
         Filter5Case{"DatesOfAMonth", {{"", "ABATE", "ENTRE", "01/02/2024", "29/02/2024"}}, {1, 2}},
-        Filter5Case{"QuoteInAText", {{"", "NOME", "IGUAL", "D'Ávila", ""}}, {3}},
-        Filter5Case{
-            "HostileValue", {{"", "NOME", "IGUAL", "x'); DELETE FROM demo_lote; --", ""}}, {}},
         Filter5Case{"InAList", {{"", "CODIGO", "DENTRO", "2,4", ""}}, {2, 4}},
         Filter5Case{
             "AndNot", {{"", "CODIGO", "MAIOR", "1", ""}, {"E", "NOME", "NULO", "", ""}}, {}},

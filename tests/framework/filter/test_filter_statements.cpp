@@ -93,8 +93,8 @@ TEST_P(ValueLiteralTest, WritesEachKindSafely) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValueLiteralTest,
     ::testing::Values(
-        LiteralCase{"O'Brien", ValueKind::Text, "'O''Brien'"},
-        LiteralCase{"'; DELETE FROM x; --", ValueKind::Text, "'''; DELETE FROM x; --'"},
+        // Every hostile text is one literal read back as typed: test_filter_hostile.
+        LiteralCase{"Lote Sul", ValueKind::Text, "'Lote Sul'"},
         LiteralCase{"12", ValueKind::Number, "12"},
         // Typed with the Brazilian decimal comma, or a point; grouped thousands.
         LiteralCase{"1,5", ValueKind::Number, "1.5"},
@@ -157,7 +157,8 @@ TEST(Filter5, AColumnNamedLikeAMarkerKeepsTheCondition) {
         buildFilter5(sorted, {{"E", "CODIGO_EMPRESA", "IGUAL", "1", ""}}, kParametros);
     const QStringList expected =
         kMain.mid(0, 3) + QStringList{"/* Clausula WHERE */", "WHERE ", "  \"CODIGO_EMPRESA\" = 1",
-                                      "/* Clausula ORDER BY */", "ORDER BY \"/* Clausula WHERE */\""};
+                                      "/* Clausula ORDER BY */",
+                                      "ORDER BY \"/* Clausula WHERE */\""};
     EXPECT_EQ(f.statement, expected);
 }
 

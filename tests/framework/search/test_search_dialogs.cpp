@@ -141,6 +141,12 @@ TEST(SearchStatement, MarkerLinesAreFoundOutsideQuotesOnly) {
         {{"/* Clausula WHERE */", "ORDER BY \"/* Clausula WHERE */\""}, 0},
         {{"/* Clausula WHERE */", "WHERE a = '/* Clausula WHERE */'"}, 0},
         {{"ORDER BY \"a\"\"\", \"/* Clausula WHERE */\""}, -1}, // a doubled quote inside
+        // A text value over several lines, and a line holding line breaks of its own.
+        {{"/* Clausula WHERE */", "WHERE a = 'x", "/* Clausula WHERE */", "'"}, 0},
+        {{"/* Clausula WHERE */", "WHERE a = 'x\n/* Clausula WHERE */\n'", "y"}, 0},
+        {{"SELECT 1", "/* Clausula WHERE */", "WHERE a = 'it''s'", "/* Clausula WHERE */"}, 3},
+        {{"SELECT 1 -- /* Clausula WHERE */"}, -1}, // commented out
+        {{"SELECT 1 /* a note */ /* Clausula WHERE */"}, 0},
         {{"SELECT 1"}, -1},
     };
     for (const auto& c : cases)

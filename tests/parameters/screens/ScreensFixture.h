@@ -25,6 +25,8 @@ class ScreensDb : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The database of each test: a fresh copy, unless a fixture shares one across its tests.
+    virtual QString databaseUrl();
 
     QVariant scalar(const QString& sql, const QVariantMap& params = {});
     void exec(const QString& sql, const QVariantMap& params = {});
@@ -57,4 +59,11 @@ protected:
 
 private:
     std::unique_ptr<TF_ParametrosCompraGado> browse_;
+};
+
+// The same, on one database for every test of the program: for tests that put back what they
+// change (and check that they did).
+class SharedScreensDb : public ScreensDb {
+protected:
+    QString databaseUrl() override;
 };

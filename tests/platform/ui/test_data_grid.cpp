@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -189,6 +190,53 @@ TEST_F(GridTest, TypedCellGoesToTheFieldAndTheRowShowsIt) {
     EXPECT_EQ(cell(1, 1), "Goiás"); // the unposted value
     q.cancel();
     EXPECT_EQ(cell(1, 1), "Estado 1");
+}
+
+// A cell is typed into through an edit box holding the value's edit text, as the edit controls
+// do: a number keeps every decimal it has when the cell is left unchanged (a spin box would cut
+// it to two), a text that is no number is refused with the field's message and changes
+// nothing, and a text cell takes no more than its column holds.
+TEST_F(GridTest, CellEditorIsAnEditBoxThatTheFieldReadsBack) {
+    fill(1);
+    session->exec("UPDATE estado SET tara = 12.345");
+    grid->setColumns(columns());
+    grid->setDataSource(&source);
+    q.open();
+    QAbstractItemDelegate* delegate = grid->itemDelegate();
+    auto edit = [&](int column) {
+        const QModelIndex cell = grid->model()->index(0, column);
+        auto* editor = qobject_cast<QLineEdit*>(
+            delegate->createEditor(grid->viewport(), QStyleOptionViewItem(), cell));
+        EXPECT_NE(editor, nullptr) << column;
+        if (editor)
+            delegate->setEditorData(editor, cell);
+        return std::unique_ptr<QLineEdit>(editor);
+    };
+    auto commit = [&](QLineEdit* editor, int column) {
+        delegate->setModelData(editor, grid->model(), grid->model()->index(0, column));
+    };
+
+    auto tara = edit(3);
+    ASSERT_TRUE(tara);
+    commit(tara.get(), 3);
+    EXPECT_DOUBLE_EQ(q.fieldByName("TARA").asFloat(), 12.345);
+    tara->setText("12,5 kg");
+    commit(tara.get(), 3);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains("12,5 kg")) << failures[0].toStdString();
+    EXPECT_DOUBLE_EQ(q.fieldByName("TARA").asFloat(), 12.345);
+    tara->setText("7,25");
+    commit(tara.get(), 3);
+    EXPECT_DOUBLE_EQ(q.fieldByName("TARA").asFloat(), 7.25);
+
+    auto nome = edit(1);
+    ASSERT_TRUE(nome);
+    EXPECT_EQ(nome->maxLength(), 30);
+    nome->selectAll();
+    nome->insert(QString(40, QChar('x')));
+    commit(nome.get(), 1);
+    EXPECT_EQ(q.fieldByName("NOME").asString(), QString(30, QChar('x')));
+    q.cancel();
 }
 
 TEST_F(GridTest, CurrentRowIsSharedBothWays) {
