@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -28,7 +30,22 @@ int fieldLimit(const db::Field* f) {
 // === DBEdit =================================================================================
 
 DBEdit::DBEdit(QWidget* parent) : DataControl(parent) {
-    connect(this, &QLineEdit::textEdited, this, [this] { userChanged(); });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        dropSplitCharacter();
+        userChanged();
+    });
+}
+
+// The edit cuts what is pasted to its maximum length in UTF-16 units, which may keep the first
+// half of a character outside the basic plane: a half that no engine can store. It goes too.
+void DBEdit::dropSplitCharacter() {
+    const QString t = text();
+    const int at = cursorPosition();
+    if (maxLength() <= 0 || t.size() < maxLength() || at <= 0 || !t[at - 1].isHighSurrogate() ||
+        (at < t.size() && t[at].isLowSurrogate()))
+        return;
+    setText(QString(t).remove(at - 1, 1));
+    setCursorPosition(at - 1);
 }
 
 void DBEdit::showField(db::Field* f) {
@@ -79,15 +96,22 @@ template <typename Widget> void MemoControl<Widget>::writeField(db::Field& f) {
 }
 
 // Longer text cannot be typed: what went beyond the limit, just before the cursor (typed or
-// pasted there), is taken out again.
+// pasted there), is taken out again. The limit counts UTF-16 units, as the edits' does; a
+// character outside the basic plane is taken out whole, never split.
 template <typename Widget> void MemoControl<Widget>::cutToLimit() {
     const int limit = maxLength_ > 0 ? maxLength_ : fieldLimit(this->field());
-    const int excess = int(this->toPlainText().size()) - limit;
+    const QString text = this->toPlainText();
+    const int excess = int(text.size()) - limit;
     if (limit <= 0 || excess <= 0)
         return;
     this->whileShowing([&] {
         QTextCursor cursor = this->textCursor();
-        cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, excess);
+        const int end = cursor.position();
+        int start = std::max(0, end - excess);
+        if (start > 0 && text[start].isLowSurrogate() && text[start - 1].isHighSurrogate())
+            --start;
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         this->setTextCursor(cursor);
     });

@@ -128,6 +128,9 @@ protected:
     void writeField(db::Field& f) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    void dropSplitCharacter();
 };
 
 // Memos: plain text; a maximum length (0 = the field's size for text fields, or none).
