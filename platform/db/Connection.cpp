@@ -261,8 +261,9 @@ std::unique_ptr<Cursor> Connection::runNative(const QString& engineSql,
     beforeStatement();
     std::unique_ptr<Cursor> cursor(new Cursor(*this, false));
     const QString sql = driver_.rules().nativePlaceholders(engineSql);
+    const QVariantList bound = nativeValues(values);
     countStatement(sql);
-    std::unique_ptr<ResultStream> result = session_->run(sql, nativeValues(values), true);
+    std::unique_ptr<ResultStream> result = session_->run(sql, bound, true);
     cursor->rowsAffected_ = result->rowsAffected();
     if (!result->columns().empty())
         cursor->attach(std::move(result));

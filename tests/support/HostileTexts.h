@@ -54,6 +54,8 @@ inline const std::vector<Text>& texts() {
         {"Cyrillic look-alike", QStringLiteral("Frіgоrífісо")}, // і о с are Cyrillic
         {"invisible and bidirectional", QStringLiteral("a\u200bb\u202ec\ufeffd")},
         {"outside the basic plane", QStringLiteral("boi 🐂 vaca 🐄")},
+        // Each third unit starts a pair, so a cut at most sizes falls inside one.
+        {"long, outside the basic plane", repeated(QStringLiteral("x🐂"), 5001)},
         {"only spaces", QStringLiteral("   ")},
     };
     return table;
