@@ -4,8 +4,12 @@
 #include "host/db/HostDatabase.h"
 #include "tests/support/TestDb.h"
 
+QString ScreensDb::databaseUrl() {
+    return testdb::freshHostUrl();
+}
+
 void ScreensDb::SetUp() {
-    url = testdb::freshHostUrl();
+    url = databaseUrl();
     conn = db::Connection::open(url);
     database = std::make_unique<db::Database>(nullptr, QStringLiteral("Database1"));
     database->adopt(conn.get());

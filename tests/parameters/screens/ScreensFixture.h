@@ -25,6 +25,8 @@ class ScreensDb : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The database the test opens: a fresh copy for each test unless a fixture shares one.
+    virtual QString databaseUrl();
 
     QVariant scalar(const QString& sql, const QVariantMap& params = {});
     void exec(const QString& sql, const QVariantMap& params = {});
