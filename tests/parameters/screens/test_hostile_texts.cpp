@@ -10,6 +10,7 @@
 
 #include "framework/FieldExit.h"
 #include "framework/SpeedButton.h"
+#include "parameters/ParametrosRecord.h"
 #include "parameters/screens/LookupField.h"
 #include "platform/db/Value.h"
 #include "platform/ui/ActionGuard.h"
@@ -20,6 +21,7 @@
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 
@@ -179,4 +181,203 @@ TEST_F(HostileParameters, CodeFieldsRefuseOrLookUpEveryText) {
     std::printf("code fields: %d (%d with a search, %d numeric) x %zu texts\n", fieldsCovered,
                 withSearch, numeric, hostile::texts().size());
     EXPECT_EQ(testdb::dumpAll(*conn), before);
+}
+
+namespace {
+
+// The editor's text fields and memos: the controls bound to a text column of the row that
+// run no check when left (those that do are code fields, above).
+QList<QWidget*> textControls(TF_ParametrosCompraGadoDetalhe& e) {
+    QList<QWidget*> controls;
+    auto add = [&](QWidget* control, db::Field* f, db::DataSource* source) {
+        if (source == e.dataSource() && f &&
+            (f->kind() == db::FieldKind::String || f->kind() == db::FieldKind::Memo) &&
+            !fw::exitHandler(control))
+            controls << control;
+    };
+    for (ui::DBEdit* w : e.findChildren<ui::DBEdit*>())
+        add(w, w->field(), w->dataSource());
+    for (ui::DBMemo* w : e.findChildren<ui::DBMemo*>())
+        add(w, w->field(), w->dataSource());
+    for (ui::DBRichEdit* w : e.findChildren<ui::DBRichEdit*>())
+        add(w, w->field(), w->dataSource());
+    return controls;
+}
+
+// Columns the save fills in when they are left blank (a rule of the module's own), and what
+// with.
+const QMap<QString, QString> kFilledWhenBlank = {
+    {QStringLiteral("PREFIXO_DOCUMENTO"), QStringLiteral("RESSARCIMENTO /")}};
+
+bool insertOnly(const QString& column) {
+    const parametros::Column* c = parametros::findColumn(column);
+    return c && c->write == parametros::Write::InsertOnly;
+}
+
+db::Field* fieldOf(QWidget* control) {
+    if (auto* w = qobject_cast<ui::DBEdit*>(control))
+        return w->field();
+    if (auto* w = qobject_cast<ui::DBMemo*>(control))
+        return w->field();
+    if (auto* w = qobject_cast<ui::DBRichEdit*>(control))
+        return w->field();
+    return nullptr;
+}
+
+} // namespace
+
+class HostileSaves : public HostileParameters {
+protected:
+    // A new company's row like company 1's, for company 3, in the editor.
+    void newCompany(TF_ParametrosCompraGadoDetalhe& editor, const QVariantMap& model) {
+        QApplication::setActiveWindow(&editor);
+        fillLike(model);
+        field("CODIGO_EMPRESA").setValue(3);
+        editor.lookup("DBEdit1")->Exit();
+    }
+    // Company 3's stored row, column by column, read by a query of its own.
+    QVariantMap storedRow() {
+        const auto rows = conn->select(
+            QStringLiteral("SELECT * FROM KORVA_PEC.PARAMETROS WHERE CODIGO_EMPRESA = 3"));
+        QVariantMap values;
+        if (rows.size() != 1)
+            return values;
+        auto cursor = conn->stream(
+            QStringLiteral("SELECT * FROM KORVA_PEC.PARAMETROS WHERE CODIGO_EMPRESA = 3"), {});
+        const auto& columns = cursor->columns();
+        for (int i = 0; i < int(columns.size()); ++i)
+            values.insert(columns[size_t(i)].name.toUpper(), rows[0].value(i));
+        return values;
+    }
+    // Takes company 3's row away again and shows the list without it.
+    void forgetCompany3() {
+        exec(QStringLiteral("DELETE FROM KORVA_PEC.PARAMETROS WHERE CODIGO_EMPRESA = 3"));
+        row().close();
+        row().open();
+    }
+};
+
+// Company 3 is inserted with a hostile text in every text field, then altered with each
+// hostile text in turn (the insert-only ones keep the first): after each save the row read
+// back holds what each control held, and every other column what the first save stored.
+TEST_F(HostileSaves, TextFieldsAndMemosStoreExactlyWhatTheControlsHold) {
+    const QString before = testdb::dumpAll(*conn);
+    const QVariantMap model = companyValues(1);
+    QVariantMap baseline;
+    QSet<QString> typedColumns;
+    int saves = 0;
+    // Inserted with the longest text outside the basic plane (each control cuts it at its size,
+    // the insert-only ones included), then altered with a plain text: what an alteration alone
+    // makes of the row (a Null shown as 0 and stored so) is in the row every hostile text is
+    // compared with.
+    const auto named = [](const char* name) {
+        for (const hostile::Text& t : hostile::texts())
+            if (QLatin1String(t.name) == QLatin1String(name))
+                return t;
+        return hostile::Text{name, QString()};
+    };
+    std::vector<hostile::Text> passes{named("long, outside the basic plane"),
+                                      {"plain", QStringLiteral("texto simples")}};
+    for (const hostile::Text& t : hostile::texts())
+        if (!t.unstorable)
+            passes.push_back(t);
+    for (const hostile::Text& t : passes) {
+        SCOPED_TRACE(t.name);
+        const bool inserting = saves == 0;
+        clearReports();
+        QMap<QString, QString> held; // column -> the text as its control took it
+        bool closed = false;
+        if (!inserting)
+            locate(3);
+        withEditor(inserting ? browse().B_Novo : browse().B_Altera,
+                   [&](TF_ParametrosCompraGadoDetalhe& editor) {
+                       if (inserting)
+                           newCompany(editor, model);
+                       QApplication::setActiveWindow(&editor);
+                       for (QWidget* control : textControls(editor)) {
+                           const QString column = fieldOf(control)->fieldName().toUpper();
+                           if (!inserting && insertOnly(column))
+                               continue;
+                           reach(control);
+                           hostile::pasteOver(control, t.text);
+                           held.insert(column, hostile::textOf(control));
+                       }
+                       editor.B_Grava->click();
+                       closed = !editor.isVisible();
+                   });
+        ASSERT_TRUE(closed) << messages.texts().join(" | ").toStdString();
+        EXPECT_EQ(raw.join(" | ").toStdString(), "");
+        EXPECT_EQ(refusalTexts().toStdString(), "");
+        EXPECT_EQ(messages.texts().join(" | ").toStdString(), "");
+        const QVariantMap row = storedRow();
+        ASSERT_FALSE(row.isEmpty()) << "nothing was stored";
+        ++saves;
+        for (auto it = held.begin(); it != held.end(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            typedColumns.insert(it.key());
+            const QString expected =
+                it.value().trimmed().isEmpty() && kFilledWhenBlank.contains(it.key())
+                    ? kFilledWhenBlank.value(it.key())
+                    : it.value();
+            const QString storedText = row.value(it.key()).toString();
+            EXPECT_EQ(storedText, expected) << "stored " << hostile::shown(storedText)
+                                            << "\ntyped  " << hostile::shown(it.value());
+        }
+        if (saves <= 2) {
+            baseline = row;
+            continue;
+        }
+        for (auto it = row.begin(); it != row.end(); ++it)
+            if (!held.contains(it.key())) {
+                EXPECT_EQ(db::plainText(it.value()), db::plainText(baseline.value(it.key())))
+                    << it.key().toStdString();
+            }
+    }
+    forgetCompany3();
+    EXPECT_EQ(testdb::dumpAll(*conn), before) << "something besides the row was written";
+    std::printf("saved texts: %d fields x %d texts\n", int(typedColumns.size()), saves - 2);
+}
+
+TEST_F(HostileSaves, AnUnstorableTextIsRefusedNamingItsFieldAndTheEditorStaysOpen) {
+    const QString before = testdb::dumpAll(*conn);
+    int refused = 0;
+    for (const hostile::Text& t : hostile::texts()) {
+        if (!t.unstorable)
+            continue;
+        SCOPED_TRACE(t.name);
+        locate(1);
+        withEditor(browse().B_Altera, [&](TF_ParametrosCompraGadoDetalhe& editor) {
+            QApplication::setActiveWindow(&editor);
+            for (QWidget* control : textControls(editor)) {
+                SCOPED_TRACE(control->objectName().toStdString());
+                reach(control);
+                hostile::pasteOver(control, t.text);
+                const QString held = hostile::textOf(control);
+                if (db::storableText(held)) {
+                    // The control itself changed the text into one that can be stored.
+                    std::printf("%s takes %s as %s\n", qPrintable(control->objectName()), t.name,
+                                hostile::shown(held).c_str());
+                    hostile::pasteOver(control, QString());
+                    continue;
+                }
+                clearReports();
+                editor.B_Grava->click();
+                QApplication::processEvents();
+                EXPECT_EQ(raw.join(" | ").toStdString(), "");
+                ASSERT_EQ(refusals.size(), 1) << refusalTexts().toStdString();
+                EXPECT_EQ(refusals[0].first, Problem::NotStorable);
+                EXPECT_TRUE(refusals[0].second.contains(fieldOf(control)->fieldName()))
+                    << refusals[0].second.toStdString();
+                EXPECT_TRUE(editor.isVisible());
+                EXPECT_EQ(hostile::textOf(control), held);
+                EXPECT_EQ(field("CODIGO_EMPRESA").asInteger(), 1) << "the user's row is kept";
+                ++refused;
+                hostile::pasteOver(control, QString());
+            }
+            messages.answer(ui::mrNo); // leave without saving
+            editor.B_Sair->click();
+        });
+        EXPECT_EQ(testdb::dumpAll(*conn), before);
+    }
+    std::printf("refused unstorable texts: %d\n", refused);
 }
