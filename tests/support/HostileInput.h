@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <string>
@@ -52,6 +53,26 @@ inline QString textOf(const QWidget* control) {
     if (auto* rich = qobject_cast<const QTextEdit*>(control))
         return rich->toPlainText();
     return {};
+}
+
+// Makes the pages holding a control the current ones and the control usable (shown, enabled,
+// writable), as the switches that enable it would, so that a test can type into it.
+inline void reach(QWidget* control) {
+    for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget()) {
+        QWidget* stack = w->parentWidget();
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(w) >= 0)
+            tabs->setCurrentWidget(w);
+        else if (!w->isVisibleTo(w->parentWidget()))
+            w->setVisible(true);
+        w->setEnabled(true);
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(control))
+        line->setReadOnly(false);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+        plain->setReadOnly(false);
+    else if (auto* rich = qobject_cast<QTextEdit*>(control))
+        rich->setReadOnly(false);
 }
 
 } // namespace hostile

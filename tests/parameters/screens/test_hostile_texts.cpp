@@ -13,8 +13,8 @@
 #include "parameters/ParametrosRecord.h"
 #include "parameters/screens/LookupField.h"
 #include "platform/db/Value.h"
-#include "platform/ui/ActionGuard.h"
 #include "platform/ui/DataControls.h"
+#include "tests/support/FailureRecorder.h"
 #include "tests/support/HostDump.h"
 #include "tests/support/HostileInput.h"
 #include "tests/support/HostileTexts.h"
@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QSet>
-#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -31,22 +30,6 @@ using Problem = db::ValueError::Problem;
 
 bool isNumber(const db::Field& f) {
     return f.kind() == db::FieldKind::Integer || f.kind() == db::FieldKind::Float;
-}
-
-// Makes the pages holding a control the current ones and the control usable, as the switches
-// that enable it would.
-void reach(QWidget* control) {
-    for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget()) {
-        QWidget* stack = w->parentWidget();
-        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
-        if (tabs && tabs->indexOf(w) >= 0)
-            tabs->setCurrentWidget(w);
-        else if (!w->isVisibleTo(w->parentWidget()))
-            w->setVisible(true);
-        w->setEnabled(true);
-    }
-    if (auto* line = qobject_cast<QLineEdit*>(control))
-        line->setReadOnly(false);
 }
 
 bool hasSearchButton(const QWidget* edit) {
@@ -64,33 +47,9 @@ protected:
         static const QString shared = testdb::freshHostUrl();
         return shared;
     }
-    void SetUp() override {
-        ScreensDb::SetUp();
-        previous_ = ui::setErrorHandler([this](std::exception_ptr e) { record(e); });
-    }
-    void TearDown() override {
-        ui::setErrorHandler(previous_);
-        ScreensDb::TearDown();
-    }
-    void record(std::exception_ptr e) {
-        try {
-            std::rethrow_exception(e);
-        } catch (const db::ValueError& v) {
-            refusals.append({v.problem(), v.message()});
-        } catch (...) {
-            raw << ui::failureText(e);
-        }
-    }
     void clearReports() {
-        refusals.clear();
-        raw.clear();
+        failures.clear();
         messages.clear();
-    }
-    QString refusalTexts() const {
-        QStringList texts;
-        for (const auto& r : refusals)
-            texts << r.second;
-        return texts.join(QStringLiteral(" | "));
     }
     // Puts the focus back into a code field without running the check of the control the
     // previous Tab went to: only the field's own check is under test.
@@ -108,13 +67,8 @@ protected:
         return fields;
     }
 
-    // Failures that reached the error handler: the layer's refusals of a value, and anything
-    // else (a driver's text, a crash caught by the guard), which never should.
-    QList<std::pair<Problem, QString>> refusals;
-    QStringList raw;
-
-private:
-    ui::ErrorHandler previous_;
+    // What reached the error handler: the layer's refusals of a value, and anything else.
+    testui::FailureRecorder failures;
 };
 
 TEST_F(HostileParameters, CodeFieldsRefuseOrLookUpEveryText) {
@@ -133,7 +87,7 @@ TEST_F(HostileParameters, CodeFieldsRefuseOrLookUpEveryText) {
 
         for (ui::DBEdit* edit : fields) {
             SCOPED_TRACE(edit->objectName().toStdString());
-            reach(edit);
+            hostile::reach(edit);
             db::Field& f = *edit->field();
             const QVariant stored = f.value();
             ++fieldsCovered;
@@ -149,20 +103,20 @@ TEST_F(HostileParameters, CodeFieldsRefuseOrLookUpEveryText) {
                 clearReports();
                 QTest::keyClick(edit, Qt::Key_Tab);
                 QApplication::processEvents();
-                EXPECT_EQ(raw.join(" | ").toStdString(), "");
+                EXPECT_EQ(failures.rawTexts(), "");
                 if (isNumber(f) || t.unstorable) {
-                    ASSERT_EQ(refusals.size(), 1) << refusalTexts().toStdString();
-                    EXPECT_EQ(refusals[0].first == Problem::NotStorable, !isNumber(f))
-                        << refusalTexts().toStdString();
-                    EXPECT_TRUE(refusals[0].second.contains(f.fieldName()))
-                        << refusalTexts().toStdString();
+                    ASSERT_EQ(failures.refusals.size(), 1) << failures.refusalTexts().toStdString();
+                    EXPECT_EQ(failures.refusals[0].first == Problem::NotStorable, !isNumber(f))
+                        << failures.refusalTexts().toStdString();
+                    EXPECT_TRUE(failures.refusals[0].second.contains(f.fieldName()))
+                        << failures.refusalTexts().toStdString();
                     EXPECT_EQ(QApplication::focusWidget(), edit);
                     EXPECT_EQ(edit->text(), held);
                     EXPECT_EQ(f.value(), prior);
                     EXPECT_TRUE(messages.shown.isEmpty())
                         << messages.texts().join(" | ").toStdString();
                 } else {
-                    EXPECT_EQ(refusalTexts().toStdString(), "");
+                    EXPECT_EQ(failures.refusalTexts().toStdString(), "");
                     EXPECT_TRUE(f.isNull() || f.asString() == held)
                         << hostile::shown(f.asString()) << " for " << hostile::shown(held);
                     EXPECT_LE(messages.shown.size(), 1)
@@ -298,7 +252,7 @@ TEST_F(HostileSaves, TextFieldsAndMemosStoreExactlyWhatTheControlsHold) {
                            const QString column = fieldOf(control)->fieldName().toUpper();
                            if (!inserting && insertOnly(column))
                                continue;
-                           reach(control);
+                           hostile::reach(control);
                            hostile::pasteOver(control, t.text);
                            held.insert(column, hostile::textOf(control));
                        }
@@ -306,8 +260,8 @@ TEST_F(HostileSaves, TextFieldsAndMemosStoreExactlyWhatTheControlsHold) {
                        closed = !editor.isVisible();
                    });
         ASSERT_TRUE(closed) << messages.texts().join(" | ").toStdString();
-        EXPECT_EQ(raw.join(" | ").toStdString(), "");
-        EXPECT_EQ(refusalTexts().toStdString(), "");
+        EXPECT_EQ(failures.rawTexts(), "");
+        EXPECT_EQ(failures.refusalTexts().toStdString(), "");
         EXPECT_EQ(messages.texts().join(" | ").toStdString(), "");
         const QVariantMap row = storedRow();
         ASSERT_FALSE(row.isEmpty()) << "nothing was stored";
@@ -350,7 +304,7 @@ TEST_F(HostileSaves, AnUnstorableTextIsRefusedNamingItsFieldAndTheEditorStaysOpe
             QApplication::setActiveWindow(&editor);
             for (QWidget* control : textControls(editor)) {
                 SCOPED_TRACE(control->objectName().toStdString());
-                reach(control);
+                hostile::reach(control);
                 hostile::pasteOver(control, t.text);
                 const QString held = hostile::textOf(control);
                 if (db::storableText(held)) {
@@ -363,11 +317,11 @@ TEST_F(HostileSaves, AnUnstorableTextIsRefusedNamingItsFieldAndTheEditorStaysOpe
                 clearReports();
                 editor.B_Grava->click();
                 QApplication::processEvents();
-                EXPECT_EQ(raw.join(" | ").toStdString(), "");
-                ASSERT_EQ(refusals.size(), 1) << refusalTexts().toStdString();
-                EXPECT_EQ(refusals[0].first, Problem::NotStorable);
-                EXPECT_TRUE(refusals[0].second.contains(fieldOf(control)->fieldName()))
-                    << refusals[0].second.toStdString();
+                EXPECT_EQ(failures.rawTexts(), "");
+                ASSERT_EQ(failures.refusals.size(), 1) << failures.refusalTexts().toStdString();
+                EXPECT_EQ(failures.refusals[0].first, Problem::NotStorable);
+                EXPECT_TRUE(failures.refusals[0].second.contains(fieldOf(control)->fieldName()))
+                    << failures.refusals[0].second.toStdString();
                 EXPECT_TRUE(editor.isVisible());
                 EXPECT_EQ(hostile::textOf(control), held);
                 EXPECT_EQ(field("CODIGO_EMPRESA").asInteger(), 1) << "the user's row is kept";
