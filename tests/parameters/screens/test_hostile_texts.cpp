@@ -16,8 +16,7 @@
 #include "platform/ui/DataControls.h"
 #include "tests/support/FailureRecorder.h"
 #include "tests/support/HostDump.h"
-#include "tests/support/HostileInput.h"
-#include "tests/support/HostileTexts.h"
+#include "tests/support/HostileSweep.h"
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
@@ -27,16 +26,6 @@
 namespace {
 
 using Problem = db::ValueError::Problem;
-
-bool isNumber(const db::Field& f) {
-    return f.kind() == db::FieldKind::Integer || f.kind() == db::FieldKind::Float;
-}
-
-bool hasSearchButton(const QWidget* edit) {
-    return edit->parentWidget() && !edit->parentWidget()
-                                        ->findChildren<fw::SpeedButton*>(Qt::FindDirectChildrenOnly)
-                                        .isEmpty();
-}
 
 } // namespace
 
@@ -51,21 +40,6 @@ protected:
         failures.clear();
         messages.clear();
     }
-    // Puts the focus back into a code field without running the check of the control the
-    // previous Tab went to: only the field's own check is under test.
-    static void comeBackTo(QWidget* edit, QWidget& window) {
-        fw::ExitChecksHeld held(&window);
-        edit->setFocus();
-        QApplication::processEvents();
-    }
-    // The editor's code fields: every edit of the row with a check run when it is left.
-    static QList<ui::DBEdit*> codeFields(TF_ParametrosCompraGadoDetalhe& e) {
-        QList<ui::DBEdit*> fields;
-        for (ui::DBEdit* edit : e.findChildren<ui::DBEdit*>())
-            if (edit->dataSource() == e.dataSource() && fw::exitHandler(edit))
-                fields << edit;
-        return fields;
-    }
 
     // What reached the error handler: the layer's refusals of a value, and anything else.
     testui::FailureRecorder failures;
@@ -73,10 +47,10 @@ protected:
 
 TEST_F(HostileParameters, CodeFieldsRefuseOrLookUpEveryText) {
     const QString before = testdb::dumpAll(*conn);
-    int fieldsCovered = 0, withSearch = 0, numeric = 0;
+    hostile::CodeSweep sweep;
     withEditor(browse().B_Novo, [&](TF_ParametrosCompraGadoDetalhe& editor) {
         QApplication::setActiveWindow(&editor);
-        const QList<ui::DBEdit*> fields = codeFields(editor);
+        const QList<ui::DBEdit*> fields = hostile::codeFieldsOf(editor, editor.dataSource());
         QStringList names;
         for (const ui::DBEdit* edit : fields)
             names << edit->objectName();
@@ -85,78 +59,17 @@ TEST_F(HostileParameters, CodeFieldsRefuseOrLookUpEveryText) {
         for (const auto& instance : parametros::lookup::naturezaInstances())
             EXPECT_TRUE(names.contains(QString::fromUtf8(instance.field))) << instance.field;
 
-        for (ui::DBEdit* edit : fields) {
-            SCOPED_TRACE(edit->objectName().toStdString());
-            hostile::reach(edit);
-            db::Field& f = *edit->field();
-            const QVariant stored = f.value();
-            ++fieldsCovered;
-            withSearch += hasSearchButton(edit);
-            numeric += isNumber(f);
-            for (const hostile::Text& t : hostile::texts()) {
-                SCOPED_TRACE(t.name);
-                const QVariant prior = f.value();
-                comeBackTo(edit, editor);
-                hostile::pasteOver(edit, t.text);
-                ASSERT_EQ(QApplication::focusWidget(), edit);
-                const QString held = edit->text();
-                clearReports();
-                QTest::keyClick(edit, Qt::Key_Tab);
-                QApplication::processEvents();
-                EXPECT_EQ(failures.rawTexts(), "");
-                if (isNumber(f) || t.unstorable) {
-                    ASSERT_EQ(failures.refusals.size(), 1) << failures.refusalTexts().toStdString();
-                    EXPECT_EQ(failures.refusals[0].first == Problem::NotStorable, !isNumber(f))
-                        << failures.refusalTexts().toStdString();
-                    EXPECT_TRUE(failures.refusals[0].second.contains(f.fieldName()))
-                        << failures.refusalTexts().toStdString();
-                    EXPECT_EQ(QApplication::focusWidget(), edit);
-                    EXPECT_EQ(edit->text(), held);
-                    EXPECT_EQ(f.value(), prior);
-                    EXPECT_TRUE(messages.shown.isEmpty())
-                        << messages.texts().join(" | ").toStdString();
-                } else {
-                    EXPECT_EQ(failures.refusalTexts().toStdString(), "");
-                    EXPECT_TRUE(f.isNull() || f.asString() == held)
-                        << hostile::shown(f.asString()) << " for " << hostile::shown(held);
-                    EXPECT_LE(messages.shown.size(), 1)
-                        << messages.texts().join(" | ").toStdString();
-                    if (!messages.shown.isEmpty())
-                        std::printf("%s <%s>: %s\n", qPrintable(edit->objectName()), t.name,
-                                    qPrintable(messages.texts().join(" | ").left(200)));
-                }
-            }
-            // As it was, for the next field.
-            edit->link()->refresh();
-            f.setValue(stored);
-        }
+        sweep = hostile::sweepCodeFields(editor, fields, failures, messages);
         row().cancel();
     });
-    std::printf("code fields: %d (%d with a search, %d numeric) x %zu texts\n", fieldsCovered,
-                withSearch, numeric, hostile::texts().size());
+    std::printf("code fields: %d (%d with a search, %d numeric) x %zu texts, %d answered "
+                "with a message\n",
+                sweep.fields, sweep.withSearch, sweep.numeric, hostile::texts().size(),
+                sweep.answeredWithAMessage);
     EXPECT_EQ(testdb::dumpAll(*conn), before);
 }
 
 namespace {
-
-// The editor's text fields and memos: the controls bound to a text column of the row that
-// run no check when left (those that do are code fields, above).
-QList<QWidget*> textControls(TF_ParametrosCompraGadoDetalhe& e) {
-    QList<QWidget*> controls;
-    auto add = [&](QWidget* control, db::Field* f, db::DataSource* source) {
-        if (source == e.dataSource() && f &&
-            (f->kind() == db::FieldKind::String || f->kind() == db::FieldKind::Memo) &&
-            !fw::exitHandler(control))
-            controls << control;
-    };
-    for (ui::DBEdit* w : e.findChildren<ui::DBEdit*>())
-        add(w, w->field(), w->dataSource());
-    for (ui::DBMemo* w : e.findChildren<ui::DBMemo*>())
-        add(w, w->field(), w->dataSource());
-    for (ui::DBRichEdit* w : e.findChildren<ui::DBRichEdit*>())
-        add(w, w->field(), w->dataSource());
-    return controls;
-}
 
 // Columns the save fills in when they are left blank (a rule of the module's own), and what
 // with.
@@ -166,16 +79,6 @@ const QMap<QString, QString> kFilledWhenBlank = {
 bool insertOnly(const QString& column) {
     const parametros::Column* c = parametros::findColumn(column);
     return c && c->write == parametros::Write::InsertOnly;
-}
-
-db::Field* fieldOf(QWidget* control) {
-    if (auto* w = qobject_cast<ui::DBEdit*>(control))
-        return w->field();
-    if (auto* w = qobject_cast<ui::DBMemo*>(control))
-        return w->field();
-    if (auto* w = qobject_cast<ui::DBRichEdit*>(control))
-        return w->field();
-    return nullptr;
 }
 
 } // namespace
@@ -248,8 +151,9 @@ TEST_F(HostileSaves, TextFieldsAndMemosStoreExactlyWhatTheControlsHold) {
                        if (inserting)
                            newCompany(editor, model);
                        QApplication::setActiveWindow(&editor);
-                       for (QWidget* control : textControls(editor)) {
-                           const QString column = fieldOf(control)->fieldName().toUpper();
+                       for (QWidget* control :
+                            hostile::textControlsOf(editor, editor.dataSource())) {
+                           const QString column = hostile::fieldOf(control)->fieldName().toUpper();
                            if (!inserting && insertOnly(column))
                                continue;
                            hostile::reach(control);
@@ -302,7 +206,7 @@ TEST_F(HostileSaves, AnUnstorableTextIsRefusedNamingItsFieldAndTheEditorStaysOpe
         locate(1);
         withEditor(browse().B_Altera, [&](TF_ParametrosCompraGadoDetalhe& editor) {
             QApplication::setActiveWindow(&editor);
-            for (QWidget* control : textControls(editor)) {
+            for (QWidget* control : hostile::textControlsOf(editor, editor.dataSource())) {
                 SCOPED_TRACE(control->objectName().toStdString());
                 hostile::reach(control);
                 hostile::pasteOver(control, t.text);
@@ -320,7 +224,8 @@ TEST_F(HostileSaves, AnUnstorableTextIsRefusedNamingItsFieldAndTheEditorStaysOpe
                 EXPECT_EQ(failures.rawTexts(), "");
                 ASSERT_EQ(failures.refusals.size(), 1) << failures.refusalTexts().toStdString();
                 EXPECT_EQ(failures.refusals[0].first, Problem::NotStorable);
-                EXPECT_TRUE(failures.refusals[0].second.contains(fieldOf(control)->fieldName()))
+                EXPECT_TRUE(
+                    failures.refusals[0].second.contains(hostile::fieldOf(control)->fieldName()))
                     << failures.refusals[0].second.toStdString();
                 EXPECT_TRUE(editor.isVisible());
                 EXPECT_EQ(hostile::textOf(control), held);
