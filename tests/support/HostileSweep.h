@@ -6,6 +6,7 @@
 
 #include "framework/FieldExit.h"
 #include "framework/SpeedButton.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Value.h"
 #include "platform/ui/DataControls.h"
@@ -15,7 +16,9 @@
 #include "tests/support/HostileTexts.h"
 
 #include <QApplication>
+#include <QMap>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace hostile {
@@ -148,6 +151,118 @@ inline CodeSweep sweepCodeFields(QWidget& window, const QList<ui::DBEdit*>& fiel
         f.setValue(stored);
     }
     return figures;
+}
+
+// ---- texts that are saved -------------------------------------------------------------------
+
+// The texts of the table an engine can store, in order.
+inline std::vector<Text> storableTexts() {
+    std::vector<Text> list;
+    for (const Text& t : texts())
+        if (!t.unstorable)
+            list.push_back(t);
+    return list;
+}
+
+inline Text named(const char* name) {
+    for (const Text& t : texts())
+        if (QLatin1String(t.name) == QLatin1String(name))
+            return t;
+    ADD_FAILURE() << "no hostile text named " << name;
+    return Text{name, QString()};
+}
+
+// Pastes `text` into every control in turn and gives back what each took, by its column's name
+// in capitals.
+inline QMap<QString, QString> pasteIntoAll(const QList<QWidget*>& controls, const QString& text) {
+    QMap<QString, QString> taken;
+    for (QWidget* control : controls) {
+        reach(control);
+        pasteOver(control, text);
+        taken.insert(fieldOf(control)->fieldName().toUpper(), textOf(control));
+    }
+    return taken;
+}
+
+// The one row a query gives, column by column (names in capitals); empty when there is none
+// or more than one.
+inline QVariantMap storedRow(db::Connection& c, const QString& sql) {
+    QVariantMap values;
+    const auto rows = c.select(sql);
+    if (rows.size() != 1)
+        return values;
+    const auto cursor = c.stream(sql, {});
+    const auto& columns = cursor->columns();
+    for (size_t i = 0; i < columns.size(); ++i)
+        values.insert(columns[i].name.toUpper(), rows[0].value(int(i)));
+    return values;
+}
+
+// Each column holds exactly what its control took (an empty text is Null), or, for a column
+// the save fills in when it is left blank, what it fills in.
+inline void expectStoredAsTaken(const QVariantMap& row, const QMap<QString, QString>& taken,
+                                const QMap<QString, QString>& filledWhenBlank = {}) {
+    for (auto it = taken.begin(); it != taken.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QString expected =
+            it.value().trimmed().isEmpty() && filledWhenBlank.contains(it.key())
+                ? filledWhenBlank.value(it.key())
+                : it.value();
+        EXPECT_TRUE(row.contains(it.key())) << "no such column";
+        const QString stored = row.value(it.key()).toString();
+        EXPECT_EQ(stored, expected)
+            << "stored " << shown(stored) << "\ntyped  " << shown(it.value());
+    }
+}
+
+// Every column no control took holds what it held in `baseline`.
+inline void expectTheRestAsBefore(const QVariantMap& row, const QVariantMap& baseline,
+                                  const QMap<QString, QString>& taken) {
+    for (auto it = row.begin(); it != row.end(); ++it)
+        if (!taken.contains(it.key())) {
+            EXPECT_EQ(db::plainText(it.value()), db::plainText(baseline.value(it.key())))
+                << it.key().toStdString();
+        }
+}
+
+// An unstorable text pasted into each control in turn, then `save`: each save is refused once,
+// before anything is written, with the layer's message naming the control's column; the window
+// stays open with the pasted text. The control is emptied again before the next. A control
+// that itself turns the text into one an engine can store (an edit that writes capitals makes
+// a lone surrogate a replacement character) is left out. Gives the number of refusals.
+inline int expectEachRefusedOnSave(const QList<QWidget*>& controls, const Text& t,
+                                   const std::function<void()>& save, QWidget& window,
+                                   testui::FailureRecorder& failures,
+                                   ui::ScriptedMessages& messages) {
+    int refused = 0;
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        reach(control);
+        pasteOver(control, t.text);
+        const QString held = textOf(control);
+        if (db::storableText(held)) {
+            pasteOver(control, QString());
+            continue;
+        }
+        failures.clear();
+        messages.clear();
+        save();
+        QApplication::processEvents();
+        EXPECT_EQ(failures.rawTexts(), "");
+        EXPECT_EQ(messages.texts().join(" | ").toStdString(), "");
+        if (failures.refusals.size() != 1) {
+            ADD_FAILURE() << "refusals: " << failures.refusalTexts().toStdString();
+            return refused;
+        }
+        EXPECT_EQ(failures.refusals[0].first, db::ValueError::Problem::NotStorable);
+        EXPECT_TRUE(failures.refusals[0].second.contains(fieldOf(control)->fieldName()))
+            << failures.refusals[0].second.toStdString();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(textOf(control), held);
+        ++refused;
+        pasteOver(control, QString());
+    }
+    return refused;
 }
 
 } // namespace hostile

@@ -92,19 +92,10 @@ protected:
         field("CODIGO_EMPRESA").setValue(3);
         editor.lookup("DBEdit1")->Exit();
     }
-    // Company 3's stored row, column by column, read by a query of its own.
+    // Company 3's stored row, read by a query of its own.
     QVariantMap storedRow() {
-        const auto rows = conn->select(
-            QStringLiteral("SELECT * FROM KORVA_PEC.PARAMETROS WHERE CODIGO_EMPRESA = 3"));
-        QVariantMap values;
-        if (rows.size() != 1)
-            return values;
-        auto cursor = conn->stream(
-            QStringLiteral("SELECT * FROM KORVA_PEC.PARAMETROS WHERE CODIGO_EMPRESA = 3"), {});
-        const auto& columns = cursor->columns();
-        for (int i = 0; i < int(columns.size()); ++i)
-            values.insert(columns[size_t(i)].name.toUpper(), rows[0].value(i));
-        return values;
+        return hostile::storedRow(
+            *conn, QStringLiteral("SELECT * FROM KORVA_PEC.PARAMETROS WHERE CODIGO_EMPRESA = 3"));
     }
     // Takes company 3's row away again and shows the list without it.
     void forgetCompany3() {
@@ -127,22 +118,15 @@ TEST_F(HostileSaves, TextFieldsAndMemosStoreExactlyWhatTheControlsHold) {
     // the insert-only ones included), then altered with a plain text: what an alteration alone
     // makes of the row (a Null shown as 0 and stored so) is in the row every hostile text is
     // compared with.
-    const auto named = [](const char* name) {
-        for (const hostile::Text& t : hostile::texts())
-            if (QLatin1String(t.name) == QLatin1String(name))
-                return t;
-        return hostile::Text{name, QString()};
-    };
-    std::vector<hostile::Text> passes{named("long, outside the basic plane"),
+    std::vector<hostile::Text> passes{hostile::named("long, outside the basic plane"),
                                       {"plain", QStringLiteral("texto simples")}};
-    for (const hostile::Text& t : hostile::texts())
-        if (!t.unstorable)
-            passes.push_back(t);
+    for (const hostile::Text& t : hostile::storableTexts())
+        passes.push_back(t);
     for (const hostile::Text& t : passes) {
         SCOPED_TRACE(t.name);
         const bool inserting = saves == 0;
         clearReports();
-        QMap<QString, QString> held; // column -> the text as its control took it
+        QMap<QString, QString> taken;
         bool closed = false;
         if (!inserting)
             locate(3);
@@ -151,15 +135,11 @@ TEST_F(HostileSaves, TextFieldsAndMemosStoreExactlyWhatTheControlsHold) {
                        if (inserting)
                            newCompany(editor, model);
                        QApplication::setActiveWindow(&editor);
-                       for (QWidget* control :
-                            hostile::textControlsOf(editor, editor.dataSource())) {
-                           const QString column = hostile::fieldOf(control)->fieldName().toUpper();
-                           if (!inserting && insertOnly(column))
-                               continue;
-                           hostile::reach(control);
-                           hostile::pasteOver(control, t.text);
-                           held.insert(column, hostile::textOf(control));
-                       }
+                       QList<QWidget*> controls;
+                       for (QWidget* c : hostile::textControlsOf(editor, editor.dataSource()))
+                           if (inserting || !insertOnly(hostile::fieldOf(c)->fieldName()))
+                               controls << c;
+                       taken = hostile::pasteIntoAll(controls, t.text);
                        editor.B_Grava->click();
                        closed = !editor.isVisible();
                    });
@@ -170,26 +150,13 @@ TEST_F(HostileSaves, TextFieldsAndMemosStoreExactlyWhatTheControlsHold) {
         const QVariantMap row = storedRow();
         ASSERT_FALSE(row.isEmpty()) << "nothing was stored";
         ++saves;
-        for (auto it = held.begin(); it != held.end(); ++it) {
-            SCOPED_TRACE(it.key().toStdString());
+        for (auto it = taken.begin(); it != taken.end(); ++it)
             typedColumns.insert(it.key());
-            const QString expected =
-                it.value().trimmed().isEmpty() && kFilledWhenBlank.contains(it.key())
-                    ? kFilledWhenBlank.value(it.key())
-                    : it.value();
-            const QString storedText = row.value(it.key()).toString();
-            EXPECT_EQ(storedText, expected) << "stored " << hostile::shown(storedText)
-                                            << "\ntyped  " << hostile::shown(it.value());
-        }
-        if (saves <= 2) {
+        hostile::expectStoredAsTaken(row, taken, kFilledWhenBlank);
+        if (saves <= 2)
             baseline = row;
-            continue;
-        }
-        for (auto it = row.begin(); it != row.end(); ++it)
-            if (!held.contains(it.key())) {
-                EXPECT_EQ(db::plainText(it.value()), db::plainText(baseline.value(it.key())))
-                    << it.key().toStdString();
-            }
+        else
+            hostile::expectTheRestAsBefore(row, baseline, taken);
     }
     forgetCompany3();
     EXPECT_EQ(testdb::dumpAll(*conn), before) << "something besides the row was written";
@@ -206,33 +173,10 @@ TEST_F(HostileSaves, AnUnstorableTextIsRefusedNamingItsFieldAndTheEditorStaysOpe
         locate(1);
         withEditor(browse().B_Altera, [&](TF_ParametrosCompraGadoDetalhe& editor) {
             QApplication::setActiveWindow(&editor);
-            for (QWidget* control : hostile::textControlsOf(editor, editor.dataSource())) {
-                SCOPED_TRACE(control->objectName().toStdString());
-                hostile::reach(control);
-                hostile::pasteOver(control, t.text);
-                const QString held = hostile::textOf(control);
-                if (db::storableText(held)) {
-                    // The control itself changed the text into one that can be stored.
-                    std::printf("%s takes %s as %s\n", qPrintable(control->objectName()), t.name,
-                                hostile::shown(held).c_str());
-                    hostile::pasteOver(control, QString());
-                    continue;
-                }
-                clearReports();
-                editor.B_Grava->click();
-                QApplication::processEvents();
-                EXPECT_EQ(failures.rawTexts(), "");
-                ASSERT_EQ(failures.refusals.size(), 1) << failures.refusalTexts().toStdString();
-                EXPECT_EQ(failures.refusals[0].first, Problem::NotStorable);
-                EXPECT_TRUE(
-                    failures.refusals[0].second.contains(hostile::fieldOf(control)->fieldName()))
-                    << failures.refusals[0].second.toStdString();
-                EXPECT_TRUE(editor.isVisible());
-                EXPECT_EQ(hostile::textOf(control), held);
-                EXPECT_EQ(field("CODIGO_EMPRESA").asInteger(), 1) << "the user's row is kept";
-                ++refused;
-                hostile::pasteOver(control, QString());
-            }
+            refused += hostile::expectEachRefusedOnSave(
+                hostile::textControlsOf(editor, editor.dataSource()), t,
+                [&] { editor.B_Grava->click(); }, editor, failures, messages);
+            EXPECT_EQ(field("CODIGO_EMPRESA").asInteger(), 1) << "the user's row is kept";
             messages.answer(ui::mrNo); // leave without saving
             editor.B_Sair->click();
         });
