@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QMap>
+#include <QSet>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -60,7 +61,18 @@ inline QList<ui::DBEdit*> codeFieldsOf(QWidget& window, const db::DataSource* so
     return fields;
 }
 
-// The edits and memos of `source` bound to a text column and running no check when left.
+inline bool isReadOnly(const QWidget* control) {
+    if (auto* w = qobject_cast<const QLineEdit*>(control))
+        return w->isReadOnly();
+    if (auto* w = qobject_cast<const QPlainTextEdit*>(control))
+        return w->isReadOnly();
+    if (auto* w = qobject_cast<const QTextEdit*>(control))
+        return w->isReadOnly();
+    return false;
+}
+
+// The edits and memos of `source` bound to a text column and running no check when left; a
+// control that only shows a text (read-only) is left out.
 inline QList<QWidget*> textControlsOf(QWidget& window, const db::DataSource* source) {
     QList<QWidget*> controls;
     QList<QWidget*> candidates;
@@ -71,7 +83,7 @@ inline QList<QWidget*> textControlsOf(QWidget& window, const db::DataSource* sou
     for (QWidget* w : window.findChildren<ui::DBRichEdit*>())
         candidates << w;
     for (QWidget* w : candidates)
-        if (sourceOf(w) == source && isText(fieldOf(w)) && !fw::exitHandler(w))
+        if (sourceOf(w) == source && isText(fieldOf(w)) && !fw::exitHandler(w) && !isReadOnly(w))
             controls << w;
     return controls;
 }
@@ -126,7 +138,10 @@ inline CodeSweep sweepCodeFields(QWidget& window, const QList<ui::DBEdit*>& fiel
             QTest::keyClick(edit, Qt::Key_Tab);
             QApplication::processEvents();
             EXPECT_EQ(failures.rawTexts(), "");
-            if (isNumber(f) || t.unstorable) {
+            // A text the control itself made storable (capitals turn a lone surrogate into a
+            // replacement character) is looked up as any other.
+            const bool unstorable = !db::storableText(held);
+            if (isNumber(f) || unstorable) {
                 if (failures.refusals.size() != 1) {
                     ADD_FAILURE() << "refusals: " << failures.refusalTexts().toStdString();
                     continue;
@@ -215,11 +230,11 @@ inline void expectStoredAsTaken(const QVariantMap& row, const QMap<QString, QStr
     }
 }
 
-// Every column no control took holds what it held in `baseline`.
+// Every column but those typed into holds what it held in `baseline`.
 inline void expectTheRestAsBefore(const QVariantMap& row, const QVariantMap& baseline,
-                                  const QMap<QString, QString>& taken) {
+                                  const QSet<QString>& typed) {
     for (auto it = row.begin(); it != row.end(); ++it)
-        if (!taken.contains(it.key())) {
+        if (!typed.contains(it.key())) {
             EXPECT_EQ(db::plainText(it.value()), db::plainText(baseline.value(it.key())))
                 << it.key().toStdString();
         }

@@ -156,7 +156,7 @@ TEST_F(HostileSaves, TextFieldsAndMemosStoreExactlyWhatTheControlsHold) {
         if (saves <= 2)
             baseline = row;
         else
-            hostile::expectTheRestAsBefore(row, baseline, taken);
+            hostile::expectTheRestAsBefore(row, baseline, typedColumns);
     }
     forgetCompany3();
     EXPECT_EQ(testdb::dumpAll(*conn), before) << "something besides the row was written";
