@@ -5,6 +5,7 @@
 // item's observations and the benefit's texts saved and read back exactly as the controls held
 // them; a text no engine can store refused with one message naming its field. Nothing reaches
 // the user as the driver's raw text, and nothing is written but what the user meant to store.
+#include "framework/FieldExit.h"
 #include "framework/SpeedButton.h"
 #include "icms/beneficio/GrupoIcmsItemBeneficioFiscal.h"
 #include "icms/copia/GrupoIcmsDetalheCopiar.h"
@@ -21,6 +22,7 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 #include <cstdio>
 
 namespace {
@@ -330,4 +332,67 @@ TEST_F(HostileIcms, BenefitTextsStoreExactlyWhatTheControlsHold) {
     restoreColumns(*conn, "KORVA_VEN.GRUPO_ICMS_BENEFICIO_FISCAL", "ID_GRUPO_ICMS_BENEFICIO_FISCAL",
                    2, baseline, columns);
     EXPECT_EQ(testdb::dumpAll(*conn), afterFirst) << "something besides the texts was written";
+}
+
+// The copy dialog's codes are plain edits looked up when left. A destination, nature or tax
+// situation made of a hostile text is looked up through a bound parameter and found nowhere, so
+// the copy refuses it with one message and writes nothing; a destination or situation no
+// engine can store is refused with the layer's message naming the looked-up column. The nature
+// and the number boxes (category, rate) read a pasted text as the number it makes (none, or
+// the number of its digits); they are left and looked up, no more.
+TEST_F(HostileIcms, CopyDialogCodesAreLookedUpAndAnUnknownOneCopiesNothing) {
+    const QString before = testdb::dumpAll(*conn);
+    int fields = 0, copiesRefused = 0;
+    withCopy([&](TF_Grupo_Icms_Detalhe_Copiar& d) {
+        const QList<QLineEdit*> codes{d.Edit1, d.nEdit3, d.Edit2};
+        const QList<QLineEdit*> numbers{d.nEdit2, d.nEdit5};
+        QMap<QLineEdit*, QString> shownFirst;
+        for (QLineEdit* edit : codes + numbers)
+            shownFirst.insert(edit, edit->text());
+        for (QLineEdit* edit : codes + numbers) {
+            SCOPED_TRACE(edit->objectName().toStdString());
+            ++fields;
+            for (const hostile::Text& t : hostile::texts()) {
+                SCOPED_TRACE(t.name);
+                for (auto it = shownFirst.begin(); it != shownFirst.end(); ++it)
+                    it.key()->setText(it.value());
+                {
+                    fw::ExitChecksHeld held(&d);
+                    edit->setFocus();
+                }
+                hostile::pasteOver(edit, t.text);
+                const QString held = edit->text();
+                failures.clear();
+                messages.clear();
+                QTest::keyClick(edit, Qt::Key_Tab);
+                QApplication::processEvents();
+                EXPECT_EQ(failures.rawTexts(), "");
+                // The destination and the tax situation reach their lookup as texts; the
+                // nature and the number boxes only as the number their text reads as.
+                const bool asText = edit == d.Edit1 || edit == d.Edit2;
+                const bool refused = asText && !db::storableText(held);
+                EXPECT_EQ(failures.refusals.size(), refused ? 1 : 0)
+                    << failures.refusalTexts().toStdString();
+                if (refused && !failures.refusals.isEmpty()) {
+                    EXPECT_EQ(failures.refusals[0].first, db::ValueError::Problem::NotStorable);
+                }
+                if (numbers.contains(edit))
+                    continue;
+                failures.clear();
+                messages.clear();
+                d.SpeedButton5->click();
+                QApplication::processEvents();
+                EXPECT_EQ(failures.rawTexts(), "");
+                EXPECT_EQ(failures.refusals.size() + messages.shown.size(), 1)
+                    << failures.refusalTexts().toStdString() << " | "
+                    << messages.texts().join(" | ").toStdString();
+                EXPECT_TRUE(d.isVisible()) << "the dialog stays open";
+                copiesRefused += failures.refusals.size() + messages.shown.size() == 1;
+            }
+        }
+        d.close();
+    });
+    std::printf("[ figures  ] copy dialog: %d code fields x %zu texts, %d copies refused\n", fields,
+                hostile::texts().size(), copiesRefused);
+    EXPECT_EQ(testdb::dumpAll(*conn), before);
 }

@@ -62,7 +62,8 @@ TEST_F(HostileParameters, CodeFieldsRefuseOrLookUpEveryText) {
         sweep = hostile::sweepCodeFields(editor, fields, failures, messages);
         row().cancel();
     });
-    std::printf("code fields: %d (%d with a search, %d numeric) x %zu texts, %d answered "
+    std::printf("[ figures  ] parameters editor: code fields: %d (%d with a search, %d numeric) x "
+                "%zu texts, %d answered "
                 "with a message\n",
                 sweep.fields, sweep.withSearch, sweep.numeric, hostile::texts().size(),
                 sweep.answeredWithAMessage);
@@ -160,7 +161,8 @@ TEST_F(HostileSaves, TextFieldsAndMemosStoreExactlyWhatTheControlsHold) {
     }
     forgetCompany3();
     EXPECT_EQ(testdb::dumpAll(*conn), before) << "something besides the row was written";
-    std::printf("saved texts: %d fields x %d texts\n", int(typedColumns.size()), saves - 2);
+    std::printf("[ figures  ] parameters editor: saved texts: %d fields x %d texts\n",
+                int(typedColumns.size()), saves - 2);
 }
 
 TEST_F(HostileSaves, AnUnstorableTextIsRefusedNamingItsFieldAndTheEditorStaysOpen) {
@@ -182,5 +184,5 @@ TEST_F(HostileSaves, AnUnstorableTextIsRefusedNamingItsFieldAndTheEditorStaysOpe
         });
         EXPECT_EQ(testdb::dumpAll(*conn), before);
     }
-    std::printf("refused unstorable texts: %d\n", refused);
+    std::printf("[ figures  ] parameters editor: refused unstorable texts: %d\n", refused);
 }
