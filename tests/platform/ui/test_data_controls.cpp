@@ -340,9 +340,10 @@ TEST_F(ControlsTest, TypedTextIsStoredOrRefusedOnceKeepingTheFocus) {
     }
 }
 
-// Every hostile text pasted into an edit and into memos with and without a limit, then left: the field takes what the control holds, cut to the limit without splitting a
-// character; a text no engine can store is refused once with the layer's message naming the
-// field, the pasted text and the focus kept, the field unchanged.
+// Every hostile text pasted into an edit and into memos with and without a limit, then left:
+// the field takes what the control holds, cut to the limit without splitting a character; a
+// text no engine can store is refused once with the layer's message naming the field, the
+// pasted text and the focus kept, the field unchanged.
 TEST_F(ControlsTest, PastedHostileTextsAreTakenAsTheControlHoldsThemOrRefused) {
     auto* edit = bound<DBEdit>("OBS"); // VARCHAR(500)
     auto* memo = bound<DBMemo>("OBS");
