@@ -215,9 +215,13 @@ TEST_F(HostileIcms, GroupDescriptionStoresExactlyWhatTheEditHolds) {
 // The item's observations (and its other texts) through the item editor, item 4 altered with
 // each text in turn.
 TEST_F(HostileIcms, ItemTextsStoreExactlyWhatTheControlsHold) {
-    // A DAE document, so that its code is kept by the save.
-    exec("UPDATE KORVA_VEN.ITEM_GRUPO_ICMS SET TIPO_DOCUMENTO_ICMSST_ANTEC = 'D' WHERE "
-         "SEQUENCIAL_ITEM_GRUPO_ICMS = 4");
+    // A DAE document and a Simples Nacional exception, so that the DAE code and the exception's
+    // observation can be typed and are kept by the save.
+    exec("UPDATE KORVA_VEN.ITEM_GRUPO_ICMS SET TIPO_DOCUMENTO_ICMSST_ANTEC = 'D', "
+         "POSSUI_EXCEC_SIMPLES_NACIONAL = 1, CST_SIMPLES_NACIONAL = '000', "
+         "ALIQUOTA_SIMPLES_NACIONAL = 12, REDUCAO_SIMPLES_NACIONAL = 0, "
+         "OBSERVACAO_SIMPLES_NACIONAL = 'Simples', RETENCAO_SIMPLES_NACIONAL = 0, "
+         "PRESUMIDO_SIMPLES_NACIONAL = 0 WHERE SEQUENCIAL_ITEM_GRUPO_ICMS = 4");
     QString afterFirst;
     QVariantMap baseline;
     QSet<QString> columns;
@@ -269,8 +273,9 @@ TEST_F(HostileIcms, ItemTextsStoreExactlyWhatTheControlsHold) {
             leaveItemWithoutSaving(e);
         });
     }
-    std::printf("[ figures  ] item editor: %d text fields x %d texts saved, %d refused\n",
-                int(columns.size()), saves - 1, refused);
+    std::printf("[ figures  ] item editor: %d text fields (%s) x %d texts saved, %d refused\n",
+                int(columns.size()), qPrintable(QStringList(columns.values()).join(' ')), saves - 1,
+                refused);
     restoreColumns(*conn, "KORVA_VEN.ITEM_GRUPO_ICMS", "SEQUENCIAL_ITEM_GRUPO_ICMS", 4, baseline,
                    columns);
     EXPECT_EQ(testdb::dumpAll(*conn), afterFirst) << "something besides the texts was written";

@@ -10,7 +10,6 @@
 
 #include "framework/FieldExit.h"
 #include "framework/SpeedButton.h"
-#include "parameters/ParametrosRecord.h"
 #include "parameters/screens/LookupField.h"
 #include "platform/db/Value.h"
 #include "platform/ui/DataControls.h"
@@ -62,9 +61,8 @@ TEST_F(HostileParameters, CodeFieldsRefuseOrLookUpEveryText) {
         sweep = hostile::sweepCodeFields(editor, fields, failures, messages);
         row().cancel();
     });
-    std::printf("[ figures  ] parameters editor: code fields: %d (%d with a search, %d numeric) x "
-                "%zu texts, %d answered "
-                "with a message\n",
+    std::printf("[ figures  ] parameters editor: code fields: %d (%d with a search, %d numeric) "
+                "x %zu texts, %d answered with a message\n",
                 sweep.fields, sweep.withSearch, sweep.numeric, hostile::texts().size(),
                 sweep.answeredWithAMessage);
     EXPECT_EQ(testdb::dumpAll(*conn), before);
@@ -77,11 +75,6 @@ namespace {
 const QMap<QString, QString> kFilledWhenBlank = {
     {QStringLiteral("PREFIXO_DOCUMENTO"), QStringLiteral("RESSARCIMENTO /")}};
 
-bool insertOnly(const QString& column) {
-    const parametros::Column* c = parametros::findColumn(column);
-    return c && c->write == parametros::Write::InsertOnly;
-}
-
 } // namespace
 
 class HostileSaves : public HostileParameters {
@@ -89,7 +82,12 @@ protected:
     // A new company's row like company 1's, for company 3, in the editor.
     void newCompany(TF_ParametrosCompraGadoDetalhe& editor, const QVariantMap& model) {
         QApplication::setActiveWindow(&editor);
-        fillLike(model);
+        // Only what differs from the new row's defaults: each value set runs its field's rules.
+        for (auto it = model.begin(); it != model.end(); ++it)
+            if (it.key() != QLatin1String("CODIGO_EMPRESA") &&
+                it.key() != QLatin1String("RAZAO_SOCIAL") &&
+                !db::sameValue(field(it.key()).value(), it.value()))
+                field(it.key()).setValue(it.value());
         field("CODIGO_EMPRESA").setValue(3);
         editor.lookup("DBEdit1")->Exit();
     }
@@ -106,63 +104,51 @@ protected:
     }
 };
 
-// Company 3 is inserted with a hostile text in every text field, then altered with each
-// hostile text in turn (the insert-only ones keep the first): after each save the row read
-// back holds what each control held, and every other column what the first save stored.
+// Company 3 is inserted again and again, a new row like company 1's with a hostile text in every
+// text field each time (the editor's "Novo" saves a row and starts the next; the row is taken
+// away again in between): after each save the row read back holds what each control held, and
+// every other column what the first save stored. (Most of these fields are locked once the
+// company exists, so a new row is where a user types them.)
 TEST_F(HostileSaves, TextFieldsAndMemosStoreExactlyWhatTheControlsHold) {
     const QString before = testdb::dumpAll(*conn);
     const QVariantMap model = companyValues(1);
     QVariantMap baseline;
     QSet<QString> typedColumns;
     int saves = 0;
-    // Inserted with the longest text outside the basic plane (each control cuts it at its size,
-    // the insert-only ones included), then altered with a plain text: what an alteration alone
-    // makes of the row (a Null shown as 0 and stored so) is in the row every hostile text is
-    // compared with.
-    std::vector<hostile::Text> passes{hostile::named("long, outside the basic plane"),
-                                      {"plain", QStringLiteral("texto simples")}};
+    std::vector<hostile::Text> passes{{"plain", QStringLiteral("texto simples")}};
     for (const hostile::Text& t : hostile::storableTexts())
         passes.push_back(t);
-    for (const hostile::Text& t : passes) {
-        SCOPED_TRACE(t.name);
-        const bool inserting = saves == 0;
-        clearReports();
-        QMap<QString, QString> taken;
-        bool closed = false;
-        if (!inserting)
-            locate(3);
-        withEditor(inserting ? browse().B_Novo : browse().B_Altera,
-                   [&](TF_ParametrosCompraGadoDetalhe& editor) {
-                       if (inserting)
-                           newCompany(editor, model);
-                       QApplication::setActiveWindow(&editor);
-                       QList<QWidget*> controls;
-                       for (QWidget* c : hostile::textControlsOf(editor, editor.dataSource()))
-                           if (inserting || !insertOnly(hostile::fieldOf(c)->fieldName()))
-                               controls << c;
-                       taken = hostile::pasteIntoAll(controls, t.text);
-                       editor.B_Grava->click();
-                       closed = !editor.isVisible();
-                   });
-        ASSERT_TRUE(closed) << messages.texts().join(" | ").toStdString();
-        EXPECT_EQ(failures.rawTexts(), "");
-        EXPECT_EQ(failures.refusalTexts().toStdString(), "");
-        EXPECT_EQ(messages.texts().join(" | ").toStdString(), "");
-        const QVariantMap row = storedRow();
-        ASSERT_FALSE(row.isEmpty()) << "nothing was stored";
-        ++saves;
-        for (auto it = taken.begin(); it != taken.end(); ++it)
-            typedColumns.insert(it.key());
-        hostile::expectStoredAsTaken(row, taken, kFilledWhenBlank);
-        if (saves <= 2)
-            baseline = row;
-        else
-            hostile::expectTheRestAsBefore(row, baseline, typedColumns);
-    }
+    withEditor(browse().B_Novo, [&](TF_ParametrosCompraGadoDetalhe& editor) {
+        for (size_t i = 0; i < passes.size(); ++i) {
+            const hostile::Text& t = passes[i];
+            SCOPED_TRACE(t.name);
+            const bool last = i + 1 == passes.size();
+            clearReports();
+            newCompany(editor, model);
+            const QMap<QString, QString> taken =
+                hostile::pasteIntoAll(hostile::textControlsOf(editor, editor.dataSource()), t.text);
+            (last ? editor.B_Grava : editor.B_Novo)->click();
+            ASSERT_EQ(editor.isVisible(), !last) << messages.texts().join(" | ").toStdString();
+            EXPECT_EQ(failures.rawTexts(), "");
+            EXPECT_EQ(failures.refusalTexts().toStdString(), "");
+            EXPECT_EQ(messages.texts().join(" | ").toStdString(), "");
+            const QVariantMap row = storedRow();
+            ASSERT_FALSE(row.isEmpty()) << "nothing was stored";
+            ++saves;
+            for (auto it = taken.begin(); it != taken.end(); ++it)
+                typedColumns.insert(it.key());
+            hostile::expectStoredAsTaken(row, taken, kFilledWhenBlank);
+            if (saves == 1)
+                baseline = row;
+            else
+                hostile::expectTheRestAsBefore(row, baseline, typedColumns);
+            exec(QStringLiteral("DELETE FROM KORVA_PEC.PARAMETROS WHERE CODIGO_EMPRESA = 3"));
+        }
+    });
     forgetCompany3();
     EXPECT_EQ(testdb::dumpAll(*conn), before) << "something besides the row was written";
     std::printf("[ figures  ] parameters editor: saved texts: %d fields x %d texts\n",
-                int(typedColumns.size()), saves - 2);
+                int(typedColumns.size()), saves - 1);
 }
 
 TEST_F(HostileSaves, AnUnstorableTextIsRefusedNamingItsFieldAndTheEditorStaysOpen) {
@@ -172,13 +158,13 @@ TEST_F(HostileSaves, AnUnstorableTextIsRefusedNamingItsFieldAndTheEditorStaysOpe
         if (!t.unstorable)
             continue;
         SCOPED_TRACE(t.name);
-        locate(1);
-        withEditor(browse().B_Altera, [&](TF_ParametrosCompraGadoDetalhe& editor) {
+        withEditor(browse().B_Novo, [&](TF_ParametrosCompraGadoDetalhe& editor) {
             QApplication::setActiveWindow(&editor);
+            field("CODIGO_EMPRESA").setValue(3);
             refused += hostile::expectEachRefusedOnSave(
                 hostile::textControlsOf(editor, editor.dataSource()), t,
                 [&] { editor.B_Grava->click(); }, editor, failures, messages);
-            EXPECT_EQ(field("CODIGO_EMPRESA").asInteger(), 1) << "the user's row is kept";
+            EXPECT_EQ(field("CODIGO_EMPRESA").asInteger(), 3) << "the user's row is kept";
             messages.answer(ui::mrNo); // leave without saving
             editor.B_Sair->click();
         });
