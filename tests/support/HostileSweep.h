@@ -213,19 +213,13 @@ inline QVariantMap storedRow(db::Connection& c, const QString& sql) {
     return values;
 }
 
-// Each column holds exactly what its control took (an empty text is Null), or, for a column
-// the save fills in when it is left blank, what it fills in.
-inline void expectStoredAsTaken(const QVariantMap& row, const QMap<QString, QString>& taken,
-                                const QMap<QString, QString>& filledWhenBlank = {}) {
+// Each column holds exactly what its control took (an empty text is Null).
+inline void expectStoredAsTaken(const QVariantMap& row, const QMap<QString, QString>& taken) {
     for (auto it = taken.begin(); it != taken.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
-        const QString expected =
-            it.value().trimmed().isEmpty() && filledWhenBlank.contains(it.key())
-                ? filledWhenBlank.value(it.key())
-                : it.value();
         EXPECT_TRUE(row.contains(it.key())) << "no such column";
         const QString stored = row.value(it.key()).toString();
-        EXPECT_EQ(stored, expected)
+        EXPECT_EQ(stored, it.value())
             << "stored " << shown(stored) << "\ntyped  " << shown(it.value());
     }
 }

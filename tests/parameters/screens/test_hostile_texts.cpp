@@ -68,26 +68,17 @@ TEST_F(HostileParameters, CodeFieldsRefuseOrLookUpEveryText) {
     EXPECT_EQ(testdb::dumpAll(*conn), before);
 }
 
-namespace {
-
-// Columns the save fills in when they are left blank (a rule of the module's own), and what
-// with.
-const QMap<QString, QString> kFilledWhenBlank = {
-    {QStringLiteral("PREFIXO_DOCUMENTO"), QStringLiteral("RESSARCIMENTO /")}};
-
-} // namespace
-
 class HostileSaves : public HostileParameters {
 protected:
-    // A new company's row like company 1's, for company 3, in the editor.
+    // A new row for company 3 in the editor: its defaults, and the accounts and Funrural rates
+    // a save requires, as company 1 has them.
     void newCompany(TF_ParametrosCompraGadoDetalhe& editor, const QVariantMap& model) {
         QApplication::setActiveWindow(&editor);
-        // Only what differs from the new row's defaults: each value set runs its field's rules.
-        for (auto it = model.begin(); it != model.end(); ++it)
-            if (it.key() != QLatin1String("CODIGO_EMPRESA") &&
-                it.key() != QLatin1String("RAZAO_SOCIAL") &&
-                !db::sameValue(field(it.key()).value(), it.value()))
-                field(it.key()).setValue(it.value());
+        for (const char* column :
+             {"EMPENHO_ADIANTAMENTO", "EMPENHO_ADIANTAMENTO_ICMS", "EMPENHO_FUNRURAL",
+              "FUNRURAL_PESSOA_FISICA", "FUNRURAL_PESSOA_JURIDICA", "FUNRURAL_PF_TOTAL",
+              "FUNRURAL_PJ_TOTAL"})
+            field(QString::fromLatin1(column)).setValue(model.value(QString::fromLatin1(column)));
         field("CODIGO_EMPRESA").setValue(3);
         editor.lookup("DBEdit1")->Exit();
     }
@@ -137,7 +128,7 @@ TEST_F(HostileSaves, TextFieldsAndMemosStoreExactlyWhatTheControlsHold) {
             ++saves;
             for (auto it = taken.begin(); it != taken.end(); ++it)
                 typedColumns.insert(it.key());
-            hostile::expectStoredAsTaken(row, taken, kFilledWhenBlank);
+            hostile::expectStoredAsTaken(row, taken);
             if (saves == 1)
                 baseline = row;
             else
