@@ -8,11 +8,8 @@
 // nothing but what the user meant to store.
 #include "tests/parameters/screens/ScreensFixture.h"
 
-#include "framework/FieldExit.h"
-#include "framework/SpeedButton.h"
 #include "parameters/screens/LookupField.h"
 #include "platform/db/Value.h"
-#include "platform/ui/DataControls.h"
 #include "tests/support/FailureRecorder.h"
 #include "tests/support/HostDump.h"
 #include "tests/support/HostileSweep.h"
@@ -21,12 +18,6 @@
 #include <QApplication>
 #include <QSet>
 #include <QTest>
-
-namespace {
-
-using Problem = db::ValueError::Problem;
-
-} // namespace
 
 // One database for the program; each test leaves it as it found it.
 class HostileParameters : public ScreensDb {
@@ -95,8 +86,8 @@ protected:
     }
 };
 
-// Company 3 is inserted again and again, a new row like company 1's with a hostile text in every
-// text field each time (the editor's "Novo" saves a row and starts the next; the row is taken
+// Company 3 is inserted again and again, a new row with a hostile text in every text field
+// each time (the editor's "Novo" saves a row and starts the next; the row is taken
 // away again in between): after each save the row read back holds what each control held, and
 // every other column what the first save stored. (Most of these fields are locked once the
 // company exists, so a new row is where a user types them.)
