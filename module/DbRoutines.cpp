@@ -3,6 +3,7 @@
 #include "module/Conversions.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Query.h"
+#include "platform/db/Value.h"
 #include "platform/ui/Messages.h"
 
 #include <stdexcept>
@@ -90,6 +91,8 @@ QVariant BuscaCampo(const QString& table, const QString& field, const QString& k
                     const QVariant& key, const char* condition) {
     db::Query q;
     korva::prepareLookup(q, table, field, keyColumn, condition);
+    // A typed key no engine can store is refused naming its column, not the placeholder.
+    db::checkStorable(key, keyColumn);
     q.paramByName(QStringLiteral("1")).setAsString(variantToText(key));
     q.open();
     if (q.isEmpty())
@@ -102,6 +105,7 @@ std::unique_ptr<db::Params> BuscaCampos(const QString& table, const QString& fie
                                         const char* condition) {
     db::Query q;
     korva::prepareLookup(q, table, fields, keyColumn, condition);
+    db::checkStorable(key, keyColumn);
     korva::bindTyped(q.paramByName(QStringLiteral("1")), key);
     q.open();
     if (q.isEmpty())

@@ -18,11 +18,13 @@
 #include "platform/ui/Look.h"
 #include "platform/ui/Messages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -537,11 +539,18 @@ icms::validacao::ItemEditor& TF_Grupo_Icms_Item::validacao() {
 void TF_Grupo_Icms_Item::mostraAba(QWidget* page, bool visible) {
     // Showing or hiding a tab leaves the active page alone, also when the active page is one
     // whose header is hidden ("Geral" outside Brazil); only hiding the active page itself moves
-    // on to another.
+    // on to another. The tab widget may switch pages for a moment on the way, taking the focus
+    // out of the page and back: those moves are no user leaving a control, so no exit check
+    // runs for them (the check of the field being left, which called this, would run again and
+    // again), and the focus ends where it was.
+    fw::ExitChecksHeld held(this);
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     QWidget* active = PageControl1->currentWidget();
     PageControl1->setTabVisible(PageControl1->indexOf(page), visible);
     if (page != active && PageControl1->currentWidget() != active)
         PageControl1->setCurrentWidget(active);
+    if (focused && focused != QApplication::focusWidget() && focused->isVisible())
+        focused->setFocus();
 }
 
 void TF_Grupo_Icms_Item::whenPageActivated(QWidget* page, std::function<void()> action) {

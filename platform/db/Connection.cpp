@@ -39,13 +39,16 @@ ParamLookup lookupIn(const QVariantMap& params) {
     };
 }
 
-// A parameter of a host statement: an empty text is Null, as the host database stores it.
-QVariant hostValue(const QVariant& v) {
+// A parameter of a host statement: an empty text is Null, as the host database stores it. A
+// text no engine stores as it is never reaches one.
+QVariant hostValue(const QVariant& v, const QString& name) {
+    checkStorable(v, name);
     return toEngine(v);
 }
 
 // A value of a native statement: only a null text is Null.
-QVariant nativeValue(const QVariant& v) {
+QVariant nativeValue(const QVariant& v, qsizetype position) {
+    checkStorable(v, QString::number(position + 1));
     if (v.typeId() == QMetaType::QString && !v.toString().isNull())
         return v;
     return toEngine(v);
@@ -54,9 +57,19 @@ QVariant nativeValue(const QVariant& v) {
 QVariantList nativeValues(const QVariantList& values) {
     QVariantList out;
     out.reserve(values.size());
-    for (const QVariant& v : values)
-        out.append(nativeValue(v));
+    for (qsizetype i = 0; i < values.size(); ++i)
+        out.append(nativeValue(values[i], i));
     return out;
+}
+
+// A text that cannot be stored is refused before the first statement of a translation that
+// runs several (a block), not half-way through it.
+void checkAllValues(const Translation& translation, const ParamLookup& params) {
+    if (translation.statements.size() < 2)
+        return;
+    for (const EngineStatement& st : translation.statements)
+        for (const QString& name : st.paramNames)
+            checkStorable(params(name), name);
 }
 
 QList<QVariantList> allRows(Cursor& c) {
@@ -157,6 +170,7 @@ std::unique_ptr<Cursor> Connection::stream(const QString& hostSql, const ParamLo
 }
 
 std::unique_ptr<Cursor> Connection::run(const Translation& translation, const ParamLookup& params) {
+    checkAllValues(translation, params);
     beforeStatement();
     std::unique_ptr<Cursor> cursor(new Cursor(*this, true));
     if (translation.block) {
@@ -178,7 +192,7 @@ std::unique_ptr<ResultStream> Connection::runStatement(const EngineStatement& st
     QVariantList values = st.values;
     values.reserve(values.size() + st.paramNames.size());
     for (const QString& name : st.paramNames)
-        values.append(hostValue(params(name)));
+        values.append(hostValue(params(name), name));
     countStatement(st.text);
     return session_->run(st.text, values, wantRows);
 }
@@ -247,8 +261,9 @@ std::unique_ptr<Cursor> Connection::runNative(const QString& engineSql,
     beforeStatement();
     std::unique_ptr<Cursor> cursor(new Cursor(*this, false));
     const QString sql = driver_.rules().nativePlaceholders(engineSql);
+    const QVariantList bound = nativeValues(values);
     countStatement(sql);
-    std::unique_ptr<ResultStream> result = session_->run(sql, nativeValues(values), true);
+    std::unique_ptr<ResultStream> result = session_->run(sql, bound, true);
     cursor->rowsAffected_ = result->rowsAffected();
     if (!result->columns().empty())
         cursor->attach(std::move(result));

@@ -19,9 +19,10 @@ QVariant Field::storedValue() const {
 }
 
 void Field::setValue(const QVariant& v) {
-    // The declared size of a whole-number column is its number of digits.
-    const int precision = kind_ == FieldKind::Integer ? size_ : 0;
-    owner_->storeValue(*this, toKind(nullIfEmpty(v), kind_, name_, precision));
+    // The declared size of a whole-number column is its number of digits; that of a text
+    // column its number of characters.
+    const bool sized = kind_ == FieldKind::Integer || kind_ == FieldKind::String;
+    owner_->storeValue(*this, toKind(nullIfEmpty(v), kind_, name_, sized ? size_ : 0));
 }
 
 void Field::setValueAsRead(const QVariant& v) {

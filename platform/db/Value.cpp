@@ -12,9 +12,20 @@ namespace db {
 
 // ---- the session's conventions ---------------------------------------------------------------
 
+namespace {
+
+const QString& builtInNotStorable() {
+    static const QString text =
+        QStringLiteral("The text of field '%2' holds a character that cannot be stored (a null "
+                       "character or an invalid one); remove it and try again.");
+    return text;
+}
+
+} // namespace
+
 SessionValueTexts makeSessionValueTexts(const QLocale& locale, const QString& notWhole,
                                         const QString& notNumber, const QString& notDate,
-                                        const QString& outOfRange) {
+                                        const QString& outOfRange, const QString& notStorable) {
     const QString point = locale.decimalPoint();
     const QString group = locale.groupSeparator();
     return SessionValueTexts{locale,
@@ -23,7 +34,8 @@ SessionValueTexts makeSessionValueTexts(const QLocale& locale, const QString& no
                              notWhole,
                              notNumber,
                              notDate,
-                             outOfRange};
+                             outOfRange,
+                             notStorable.isEmpty() ? builtInNotStorable() : notStorable};
 }
 
 namespace {
@@ -60,10 +72,11 @@ namespace {
 
 QString refusalText(ValueError::Problem problem, const QString& given, const QString& name) {
     const SessionValueTexts& t = sessionValueTexts();
-    const QString& pattern = problem == ValueError::Problem::NotWhole    ? t.notWhole
-                             : problem == ValueError::Problem::NotNumber ? t.notNumber
-                             : problem == ValueError::Problem::NotDate   ? t.notDate
-                                                                         : t.outOfRange;
+    const QString& pattern = problem == ValueError::Problem::NotWhole      ? t.notWhole
+                             : problem == ValueError::Problem::NotNumber   ? t.notNumber
+                             : problem == ValueError::Problem::NotDate     ? t.notDate
+                             : problem == ValueError::Problem::NotStorable ? t.notStorable
+                                                                           : t.outOfRange;
     // One pass, so that a "%2" inside the value given stays as it was typed.
     QString text;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
@@ -243,19 +256,64 @@ QVariant dateFromValue(const QVariant& v, const QString& name) {
 
 } // namespace
 
-QVariant toKind(const QVariant& v, FieldKind kind, const QString& name, int precision) {
+// ---- texts ----------------------------------------------------------------------------------
+
+bool storableText(QStringView text) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c.unicode() == 0 || c.isLowSurrogate())
+            return false;
+        if (c.isHighSurrogate()) {
+            if (i + 1 == n || !text[i + 1].isLowSurrogate())
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+void checkStorable(const QVariant& v, const QString& name) {
+    if (v.typeId() != QMetaType::QString)
+        return;
+    const QString text = v.toString();
+    if (!storableText(text))
+        throw ValueError(Problem::NotStorable, text, name);
+}
+
+qsizetype characterCount(QStringView text) {
+    qsizetype count = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate())
+            --count;
+    return count;
+}
+
+namespace {
+
+QVariant textFromValue(const QVariant& v, const QString& name, int size) {
+    const QVariant text = v.typeId() == QMetaType::QString ? v : QVariant(plainText(v));
+    checkStorable(text, name);
+    if (size > 0 && characterCount(text.toString()) > size)
+        throw ValueError(Problem::OutOfRange, text.toString(), name);
+    return text;
+}
+
+} // namespace
+
+QVariant toKind(const QVariant& v, FieldKind kind, const QString& name, int size) {
     if (isNull(v))
         return QVariant();
     switch (kind) {
     case FieldKind::Integer:
-        return wholeFromValue(v, name, precision);
+        return wholeFromValue(v, name, size);
     case FieldKind::Float:
         return numberFromValue(v, name);
     case FieldKind::DateTime:
         return dateFromValue(v, name);
     case FieldKind::String:
     case FieldKind::Memo:
-        return v.typeId() == QMetaType::QString ? v : QVariant(plainText(v));
+        return textFromValue(v, name, size);
     case FieldKind::Blob:
         return v.toByteArray();
     case FieldKind::Unknown:

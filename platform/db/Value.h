@@ -19,6 +19,11 @@
 //    "1,234.5" are both 1234.5). This reading does not depend on the session language, so what
 //    one user typed reads the same for every other;
 //  - dates take "dd/MM/yyyy", with ":mm" or ":mm:ss" times, and the ISO forms;
+//  - texts take any character an engine can store as it is: a NUL character (libpq ends a text
+//    at it, so PostgreSQL would keep only what comes before) and a surrogate code unit without
+//    its pair (it has no UTF-8 form and would reach either engine as '?') are refused
+//    (NotStorable), the same way on both engines; so is a text longer than a text column
+//    declared with a size (OutOfRange, counted in characters, as the engines count them);
 //  - anything else refused is a ValueError whose text is in the session language.
 //
 // Value to text, by use:
@@ -54,8 +59,9 @@ enum class FieldKind { Unknown, String, Integer, Float, DateTime, Memo, Blob };
 // ---- the session's conventions ---------------------------------------------------------------
 
 // How the session language writes numbers, and its texts for refused values (%1: the value
-// given, %2: the field or parameter). The language dispatcher supplies them; until it does, the
-// Brazilian separators and the texts in English apply.
+// given, %2: the field or parameter; the text that cannot be stored names the field only). The
+// language dispatcher supplies them; until it does, the Brazilian separators and the texts in
+// English apply.
 struct SessionValueTexts {
     QLocale locale;
     QChar decimalPoint;
@@ -64,11 +70,14 @@ struct SessionValueTexts {
     QString notNumber;
     QString notDate;
     QString outOfRange;
+    QString notStorable;
 };
-// Builds the record for a locale (separators taken from it) and the four texts.
+// Builds the record for a locale (separators taken from it) and the texts (an empty
+// `notStorable` keeps the layer's own).
 SessionValueTexts makeSessionValueTexts(const QLocale& locale, const QString& notWhole,
                                         const QString& notNumber, const QString& notDate,
-                                        const QString& outOfRange);
+                                        const QString& outOfRange,
+                                        const QString& notStorable = QString());
 
 using SessionValueTextsSource = const SessionValueTexts& (*)();
 void setSessionValueTextsSource(SessionValueTextsSource source);
@@ -80,7 +89,7 @@ const SessionValueTexts& sessionValueTexts();
 // A value that does not fit its field or parameter.
 class ValueError : public DatabaseError {
 public:
-    enum class Problem { NotWhole, NotNumber, NotDate, OutOfRange };
+    enum class Problem { NotWhole, NotNumber, NotDate, OutOfRange, NotStorable };
     ValueError(Problem problem, const QString& given, const QString& name);
     Problem problem() const { return problem_; }
     // The value as it was given (the typed text).
@@ -103,10 +112,18 @@ QVariant nullIfEmpty(const QVariant& v);
 
 // ---- conversions -----------------------------------------------------------------------------
 
-// The value in the representation of a kind. `name` goes into refusals; `precision` is the
-// number of digits a whole-number column takes (0: what fits in 64 bits). Null stays Null.
-// Throws ValueError.
-QVariant toKind(const QVariant& v, FieldKind kind, const QString& name, int precision = 0);
+// The value in the representation of a kind. `name` goes into refusals; `size` is the number
+// of digits a whole-number column takes, or the number of characters a text column takes (0:
+// what fits in 64 bits, any length). Null stays Null. Throws ValueError.
+QVariant toKind(const QVariant& v, FieldKind kind, const QString& name, int size = 0);
+
+// Whether an engine stores a text as it is (no NUL character, no surrogate without its pair).
+bool storableText(QStringView text);
+// Refuses (ValueError NotStorable, naming `name`) a value that is a text no engine stores as it
+// is. Every value bound to a statement passes here.
+void checkStorable(const QVariant& v, const QString& name);
+// The number of characters of a text as the engines count them (a pair of surrogates is one).
+qsizetype characterCount(QStringView text);
 
 // Text as a number by the rule for typed numbers above; nothing when it is no number or too
 // large for one.

@@ -27,6 +27,13 @@ const Entry kRefusals[] = {
      QStringLiteral("Valor maior que o permitido para o campo!\nCampo: %2"),
      QStringLiteral("¡Valor mayor que el permitido para el campo!\nCampo: %2"),
      QStringLiteral("Value larger than the field allows!\nField: %2")},
+    {QStringLiteral("NotStorable"), Property::Text,
+     QStringLiteral("O texto do campo '%2' contém um caractere que não pode ser gravado "
+                    "(caractere nulo ou inválido). Retire-o e tente novamente."),
+     QStringLiteral("El texto del campo '%2' contiene un carácter que no se puede grabar "
+                    "(carácter nulo o inválido). Quítelo e inténtelo de nuevo."),
+     QStringLiteral("The text of field '%2' holds a character that cannot be stored (a null "
+                    "character or an invalid one); remove it and try again.")},
 };
 
 QLocale localeOf(int language) {
@@ -43,7 +50,7 @@ QLocale localeOf(int language) {
 db::SessionValueTexts textsOf(int language) {
     return db::makeSessionValueTexts(localeOf(language), pick(kRefusals[0], language),
                                      pick(kRefusals[1], language), pick(kRefusals[2], language),
-                                     pick(kRefusals[3], language));
+                                     pick(kRefusals[3], language), pick(kRefusals[4], language));
 }
 
 } // namespace

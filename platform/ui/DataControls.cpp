@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Value.h"
 #include "platform/ui/ActionGuard.h"
+#include "platform/ui/WholeCharacters.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -11,6 +12,8 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -28,6 +31,7 @@ int fieldLimit(const db::Field* f) {
 // === DBEdit =================================================================================
 
 DBEdit::DBEdit(QWidget* parent) : DataControl(parent) {
+    keepWholeCharacters(*this);
     connect(this, &QLineEdit::textEdited, this, [this] { userChanged(); });
 }
 
@@ -79,15 +83,22 @@ template <typename Widget> void MemoControl<Widget>::writeField(db::Field& f) {
 }
 
 // Longer text cannot be typed: what went beyond the limit, just before the cursor (typed or
-// pasted there), is taken out again.
+// pasted there), is taken out again. The limit counts UTF-16 units, as the edits' does; a
+// character outside the basic plane is taken out whole, never split.
 template <typename Widget> void MemoControl<Widget>::cutToLimit() {
     const int limit = maxLength_ > 0 ? maxLength_ : fieldLimit(this->field());
-    const int excess = int(this->toPlainText().size()) - limit;
+    const QString text = this->toPlainText();
+    const int excess = int(text.size()) - limit;
     if (limit <= 0 || excess <= 0)
         return;
     this->whileShowing([&] {
         QTextCursor cursor = this->textCursor();
-        cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, excess);
+        const int end = cursor.position();
+        int start = std::max(0, end - excess);
+        if (start > 0 && text[start].isLowSurrogate() && text[start - 1].isHighSurrogate())
+            --start;
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         this->setTextCursor(cursor);
     });

@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Value.h"
 #include "platform/ui/ActionGuard.h"
+#include "platform/ui/WholeCharacters.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -303,6 +304,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     const bool text = f->kind() == db::FieldKind::String || f->kind() == db::FieldKind::Memo;
     if (text && f->size() > 0)
         edit->setMaxLength(f->size());
+    keepWholeCharacters(*edit);
     return edit;
 }
 

@@ -12,14 +12,21 @@
 #include <QPushButton>
 #include <QTest>
 
+QString IcmsDb::databaseUrl() {
+    return testdb::freshHostUrl();
+}
+
 void IcmsDb::SetUp() {
-    url = testdb::freshHostUrl();
+    url = databaseUrl();
     conn = db::Connection::open(url);
     database = std::make_unique<db::Database>(nullptr, QStringLiteral("Database1"));
     database->adopt(conn.get());
     hostdb::setSessionCompany(*conn, 1);
     hostdb::setRoutinePermissions(*conn, false, false, false);
     resetIcmsData();
+    // (A fixture that shares one database among its tests finds them there already.)
+    exec("DELETE FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA IN "
+         "('220', '330')");
     exec("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, "
          "CODIGO_TIPO_REDUCAO, CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA, DIFERIMENTO, "
          "TRIBUTACAO_MONOFASICA) VALUES ('220', 'Reducao tipo 2', 2, 1, 0, 0, 0)");

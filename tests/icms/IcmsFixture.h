@@ -29,6 +29,8 @@ class IcmsDb : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The database the test opens: a fresh copy for each test unless a fixture shares one.
+    virtual QString databaseUrl();
 
     void resetIcmsData();
     QVariant scalar(const QString& sql, const QVariantMap& params = {});

@@ -1,6 +1,7 @@
 // The ICMS group screens: the browse screen and its one group editor, the group code that must
 // stay unique, the item list's actions (add on a group not saved yet, change on an empty list,
 // delete, copy), and the item editor's defaults, locks and visibility by country and branch.
+#include "framework/FieldExit.h"
 #include "framework/SpeedButton.h"
 #include "framework/search/PesquisaGlobal.h"
 #include "icms/ItemGrupoIcmsRecord.h"
@@ -10,11 +11,13 @@
 #include "tests/icms/IcmsFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -392,6 +395,39 @@ INSTANTIATE_TEST_SUITE_P(PaisRamo, ItemVisibility,
                          [](const ::testing::TestParamInfo<Visibility>& info) {
                              return std::string(info.param.name);
                          });
+
+// Outside Brazil the active page's header is hidden. Leaving the destination for a field of
+// that page (a click) shows or hides the DIFAL tab, which made the tab widget switch pages for
+// a moment and the focus go out and back into the destination's exit check, again and again,
+// until the stack ran out. The check runs once and the focus stays where the user put it.
+TEST_F(ItemEditor, LeavingTheDestinationForAFieldOfTheActivePageRunsItsCheckOnce) {
+    setCountry(595);
+    withItem(20, 4, [&](TF_Grupo_Icms_Item& e) {
+        QApplication::setActiveWindow(&e);
+        ASSERT_FALSE(tabShown(e, e.TabSheet1));
+        int checks = 0;
+        const fw::ExitHandler check = fw::exitHandler(e.DBEdit4);
+        fw::setExitHandler(e.DBEdit4, [&](QWidget* w) {
+            ++checks;
+            check(w);
+        });
+        for (const char* destino : {"GO", "DE", "MT"}) {
+            SCOPED_TRACE(destino);
+            checks = 0;
+            e.DBEdit4->setFocus();
+            e.DBEdit4->selectAll();
+            QTest::keyClicks(e.DBEdit4, destino);
+            e.dbeFundeinfra->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+            EXPECT_EQ(checks, 1);
+            EXPECT_EQ(QApplication::focusWidget(), e.dbeFundeinfra);
+            EXPECT_EQ(e.PageControl1->currentWidget(), e.TabSheet1);
+            EXPECT_EQ(tabShown(e, e.tsDifal), QLatin1String(destino) != "DE");
+        }
+        messages.answer({ui::mrNo});
+        e.B_Sair->click();
+    });
+}
 
 TEST_F(ItemEditor, SpecialTabsFollowTheHostSwitchesDestinationAndNature) {
     configure("utiliza_icms_st_antecipado", 1);

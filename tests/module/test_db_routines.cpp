@@ -5,12 +5,17 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Query.h"
+#include "platform/db/Value.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/Messages.h"
 
+#include "tests/support/HostileInput.h"
+#include "tests/support/HostileTexts.h"
+
 #include <QBuffer>
 #include <QImage>
+#include <functional>
 
 #ifdef KORVA_HAVE_HOSTDB
 #include "host/db/HostDatabase.h"
@@ -86,6 +91,42 @@ TEST_F(RoutinesTest, NamesThatAreNotIdentifiersNeverReachTheDatabase) {
     EXPECT_THROW(ValorConfiguracao("utiliza_fundersul FROM korva.config_korva --"),
                  db::DatabaseError);
     EXPECT_EQ(statements(), before);
+}
+
+// Every hostile text as the key of a lookup: looked up through the bound parameter, so it is
+// found as the text it is or not at all; one no engine can store is refused naming the key
+// column before anything is sent.
+TEST_F(RoutinesTest, HostileKeysAreLookedUpAsTheyAreOrRefusedNamingTheColumn) {
+    for (const hostile::Text& t : hostile::texts()) {
+        SCOPED_TRACE(t.name);
+        exec("DELETE FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 9002");
+        const auto find = [&] {
+            return BuscaCampo("KORVA_FIS.EMPRESA", "CODIGO_EMPRESA", "RAZAO_SOCIAL", t.text);
+        };
+        const auto findMany = [&] {
+            return BuscaCampos("KORVA_FIS.EMPRESA", "CODIGO_EMPRESA", "RAZAO_SOCIAL", t.text);
+        };
+        if (t.unstorable) {
+            for (const auto& lookup :
+                 {std::function<void()>(find), std::function<void()>(findMany)}) {
+                try {
+                    lookup();
+                    ADD_FAILURE() << "looked up";
+                } catch (const db::ValueError& e) {
+                    EXPECT_EQ(e.problem(), db::ValueError::Problem::NotStorable);
+                    EXPECT_TRUE(e.message().contains("RAZAO_SOCIAL")) << e.message().toStdString();
+                }
+            }
+            continue;
+        }
+        EXPECT_TRUE(find().isNull());
+        EXPECT_EQ(findMany(), nullptr);
+        if (t.text.size() > 100 || t.text.trimmed().isEmpty())
+            continue; // longer than the column, or stored as it is but not worth a name
+        addCompany(9002, t.text, "01");
+        EXPECT_EQ(find().toInt(), 9002) << hostile::shown(t.text);
+        ASSERT_NE(findMany(), nullptr);
+    }
 }
 
 TEST_F(RoutinesTest, BuscaCamposGivesOneTextParameterPerColumn) {

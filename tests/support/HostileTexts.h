@@ -62,6 +62,8 @@ inline const std::vector<Text>& texts() {
         // Characters a text box turns into others (a blank, a line break).
         {"no-break space and line separators", QStringLiteral("Lote\u00a0Sul\u2028x\u2029y")},
         {"outside the basic plane", QStringLiteral("boi 🐂 vaca 🐄")},
+        // Each third unit starts a pair, so a cut at most sizes falls inside one.
+        {"long, outside the basic plane", repeated(QStringLiteral("x🐂"), 5001)},
         {"only spaces", QStringLiteral("   ")},
     };
     return table;

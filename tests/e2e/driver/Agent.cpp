@@ -175,9 +175,11 @@ QJsonValue jsonOf(const QVariant& v) {
 }
 
 QJsonObject describe(QObject* o) {
+    const QString text = textOf(o);
     QJsonObject d{{"name", o->objectName()},
                   {"class", QString::fromLatin1(o->metaObject()->className())},
-                  {"text", textOf(o)}};
+                  {"text", text},
+                  {"exactText", e2e::protocol::exactText(text)}};
     if (auto* w = qobject_cast<QWidget*>(o)) {
         d["enabled"] = w->isEnabled();
         d["visible"] = w->isVisible();
@@ -295,6 +297,7 @@ private:
             {"click", &Agent::click},
             {"key", &Agent::key},
             {"type", &Agent::type},
+            {"paste", &Agent::paste},
             {"setFocus", &Agent::setFocus},
             {"answer", &Agent::answer},
             {"gridSelect", &Agent::gridSelect},
@@ -548,6 +551,23 @@ private:
         act(idOf(r), [w = QPointer<QWidget>(w), text] {
             if (w)
                 typeText(w, text);
+        });
+    }
+    // As the user pasting over what the control holds: everything in it selected, the text
+    // put on the clipboard, Ctrl+V (an empty text: Delete).
+    void paste(const QJsonObject& r) {
+        QWidget* w = keyTarget(r);
+        const QString text = e2e::protocol::fromExactText(r.value("exactText").toString());
+        act(idOf(r), [w = QPointer<QWidget>(w), text] {
+            if (!w)
+                return;
+            QMetaObject::invokeMethod(w, "selectAll");
+            if (text.isEmpty()) { // nothing to paste: what was selected is deleted
+                QTest::keyClick(w, Qt::Key_Delete);
+                return;
+            }
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
         });
     }
     // As the user clicking into the control: its window comes to the front, the control gets

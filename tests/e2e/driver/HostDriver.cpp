@@ -181,7 +181,8 @@ Control Host::controlFrom(const QJsonObject& o) const {
     Control c;
     c.name = o.value("name").toString();
     c.className = o.value("class").toString();
-    c.text = o.value("text").toString();
+    c.text = o.contains("exactText") ? protocol::fromExactText(o.value("exactText").toString())
+                                     : o.value("text").toString();
     c.window = o.value("window").toString();
     c.enabled = o.value("enabled").toBool();
     c.visible = o.value("visible").toBool();
@@ -251,6 +252,10 @@ void Host::key(const QString& path, const QString& keys) {
 
 void Host::type(const QString& path, const QString& text) {
     request({{"op", "type"}, {"path", path}, {"text", text}});
+}
+
+void Host::paste(const QString& path, const QString& text) {
+    request({{"op", "paste"}, {"path", path}, {"exactText", protocol::exactText(text)}});
 }
 
 void Host::setFocus(const QString& path) {

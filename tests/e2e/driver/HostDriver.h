@@ -170,6 +170,10 @@ public:
     void key(const QString& path, const QString& keys);
     // Types the text into the control (an empty path: the one with the focus).
     void type(const QString& path, const QString& text);
+    // Pastes the text over everything the control holds (select all, Ctrl+V), as a user does
+    // with a text that cannot be typed; any text travels exactly, a NUL or a lone surrogate
+    // included. Control::text reads back exactly too.
+    void paste(const QString& path, const QString& text);
     // As a click into the control: its window comes to the front and the control gets the
     // focus, so the control that had it is left (its exit check runs).
     void setFocus(const QString& path);

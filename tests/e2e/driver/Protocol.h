@@ -11,6 +11,9 @@
 // at once; ops that act (click, key, type, focus, answer, grid..., dataSetEdit) answer once the
 // host has settled: the action has returned, or it has opened a modal window that now waits
 // for the user.
+#include <QByteArray>
+#include <QString>
+
 namespace e2e::protocol {
 
 // The local socket the agent connects to (set by the driver in korva-host's environment).
@@ -20,5 +23,16 @@ inline constexpr const char* kModuleVariable = "KORVA_E2E_MODULE";
 // When set, the agent writes each request and each window shown or hidden to the host's output
 // (Host::log()).
 inline constexpr const char* kTraceVariable = "KORVA_E2E_TRACE";
+
+// A text exactly as it is, for the texts JSON would not carry unchanged (a lone surrogate has
+// no UTF-8 form): its UTF-16 code units, as hex.
+inline QString exactText(const QString& text) {
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2).toHex());
+}
+inline QString fromExactText(const QString& hex) {
+    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    return QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
+}
 
 } // namespace e2e::protocol

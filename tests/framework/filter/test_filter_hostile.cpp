@@ -21,6 +21,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlLiteral.h"
+#include "platform/db/Value.h"
 #include "platform/db/dialect/Tokenizer.h"
 #include "platform/ui/ActionGuard.h"
 #include "platform/ui/DataControls.h"
@@ -39,6 +40,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -223,13 +225,26 @@ protected:
         }
     }
 
-    // No message at all, or for a text no engine stores as typed only the dialog's own refusal.
+    // The layer's refusal of a text no engine stores as typed, whichever field it names.
+    static bool notStorable(const QString& message) {
+        const QStringList parts = db::sessionValueTexts().notStorable.split(QStringLiteral("%2"));
+        QStringList escaped;
+        for (const QString& part : parts)
+            escaped << QRegularExpression::escape(part);
+        return QRegularExpression(QRegularExpression::anchoredPattern(escaped.join(".*")))
+            .match(message)
+            .hasMatch();
+    }
+
+    // No message at all, or for a text no engine stores as typed only the dialog's own refusal
+    // or the layer's.
     bool noMessage(const hostile::Text& t, const QStringList& allowed, const std::string& what) {
         const QStringList shown = messages.texts();
         messages.clear();
         if (shown.isEmpty())
             return true;
-        if (!t.unstorable || !allowed.contains(shown.last()) || shown.size() != 1)
+        if (!t.unstorable || !(allowed.contains(shown.last()) || notStorable(shown.last())) ||
+            shown.size() != 1)
             ADD_FAILURE() << what << ": " << shown.join('|').left(300).toStdString();
         return false;
     }
@@ -383,7 +398,10 @@ TEST_F(HostileFilter, Generation5NumberAndDateColumnsRefuseTheText) {
                 // Only spaces: "DENTRO" of nothing, or a LIKE of a number's text with nothing.
                 if (shown.isEmpty() && t.text.trimmed().isEmpty())
                     continue;
-                EXPECT_EQ(shown, QStringList{c.message}) << what;
+                // A text no engine stores may already be refused as the criterion takes it.
+                if (!(t.unstorable && shown.size() == 1 && notStorable(shown.first()))) {
+                    EXPECT_EQ(shown, QStringList{c.message}) << what;
+                }
                 EXPECT_EQ(w.MainTable->sql(), before) << what;
                 EXPECT_TRUE(w.MainTable->isOpen()) << what;
             }

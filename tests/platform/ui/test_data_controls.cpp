@@ -5,11 +5,14 @@
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Query.h"
+#include "platform/db/Value.h"
 #include "platform/i18n/LanguageDispatcher.h"
 #include "platform/ui/ActionGuard.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/HostileInput.h"
+#include "tests/support/HostileTexts.h"
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
@@ -333,6 +336,52 @@ TEST_F(ControlsTest, TypedTextIsStoredOrRefusedOnceKeepingTheFocus) {
             EXPECT_EQ(failures.join(" | ").toStdString(), "");
             EXPECT_EQ(f.value(), c.stored);
             EXPECT_NE(QApplication::focusWidget(), edit);
+        }
+    }
+}
+
+// Every hostile text pasted into an edit and into memos with and without a limit, then left:
+// the field takes what the control holds, cut to the limit without splitting a character; a
+// text no engine can store is refused once with the layer's message naming the field, the
+// pasted text and the focus kept, the field unchanged.
+TEST_F(ControlsTest, PastedHostileTextsAreTakenAsTheControlHoldsThemOrRefused) {
+    auto* edit = bound<DBEdit>("OBS"); // VARCHAR(500)
+    auto* memo = bound<DBMemo>("OBS");
+    auto* shortMemo = bound<DBMemo>("OBS");
+    shortMemo->setMaxLength(7);
+    auto* rich = bound<DBRichEdit>("OBS");
+    show();
+    const QString refusal = QString::fromUtf8(
+        "O texto do campo '%1' contém um caractere que não pode ser gravado (caractere nulo ou "
+        "inválido). Retire-o e tente novamente.");
+    for (const hostile::Text& t : hostile::texts()) {
+        for (QWidget* control : QList<QWidget*>{edit, memo, shortMemo, rich}) {
+            SCOPED_TRACE(std::string(t.name) + " in " + control->metaObject()->className() +
+                         (control == shortMemo ? " of 7" : ""));
+            q.cancel();
+            failures.clear();
+            db::Field& f = q.fieldByName("OBS");
+            const QVariant before = f.value();
+            hostile::pasteOver(control, t.text);
+            const QString held = hostile::textOf(control);
+            other->setFocus(); // a click elsewhere (Tab is typed into a memo)
+            QApplication::processEvents();
+            if (t.unstorable) {
+                EXPECT_EQ(failures.join(" | ").toStdString(),
+                          refusal.arg(f.fieldName()).toStdString());
+                EXPECT_EQ(QApplication::focusWidget(), control);
+                EXPECT_EQ(hostile::textOf(control), held);
+                EXPECT_EQ(f.value(), before);
+                continue;
+            }
+            EXPECT_EQ(failures.join(" | ").toStdString(), "");
+            EXPECT_TRUE(db::storableText(held)) << hostile::shown(held);
+            const int limit = control == shortMemo ? 7 : 500;
+            EXPECT_LE(held.size(), limit);
+            if (t.text.size() > limit) {
+                EXPECT_GE(held.size(), limit - 1) << "cut further than the limit";
+            }
+            EXPECT_EQ(f.asString().toStdString(), held.toStdString());
         }
     }
 }
