@@ -50,6 +50,28 @@ void restoreColumns(db::Connection& c, const QString& table, const QString& key,
            values);
 }
 
+// The saves of one row with each text in turn. The first save's row and dump of the whole
+// database are what every later save must leave, but for the columns typed into.
+struct SavedSeries {
+    QString afterFirst;
+    QVariantMap baseline;
+    QSet<QString> columns;
+    int saves = 0;
+
+    // The row as read back after a save of what the controls took.
+    void check(db::Connection& c, const QVariantMap& row, const QMap<QString, QString>& taken) {
+        for (auto it = taken.begin(); it != taken.end(); ++it)
+            columns.insert(it.key());
+        hostile::expectStoredAsTaken(row, taken);
+        if (++saves == 1) {
+            baseline = row;
+            afterFirst = testdb::dumpAll(c);
+        } else {
+            hostile::expectTheRestAsBefore(row, baseline, columns);
+        }
+    }
+};
+
 void printSweep(const char* window, const hostile::CodeSweep& s) {
     std::printf("[ figures  ] %s: %d code fields (%d numeric) x %zu texts, %d answered with a "
                 "message\n",
@@ -152,10 +174,7 @@ TEST_F(HostileIcms, ItemAndBenefitCodeFieldsRefuseOrLookUpEveryText) {
 // held it, the code (a number) refusing each; an unstorable text refused on save.
 TEST_F(HostileIcms, GroupDescriptionStoresExactlyWhatTheEditHolds) {
     // What a save of a plain text leaves is what every later save must leave but its texts.
-    QString afterFirst;
-    QVariantMap baseline;
-    QSet<QString> columns;
-    int saves = 0;
+    SavedSeries series;
     std::vector<hostile::Text> passes{{"plain", QStringLiteral("Grupo simples")}};
     for (const hostile::Text& t : hostile::storableTexts())
         passes.push_back(t);
@@ -180,14 +199,7 @@ TEST_F(HostileIcms, GroupDescriptionStoresExactlyWhatTheEditHolds) {
         const QVariantMap row = hostile::storedRow(*conn, kGroup20);
         ASSERT_FALSE(row.isEmpty());
         ASSERT_FALSE(taken.isEmpty());
-        for (auto it = taken.begin(); it != taken.end(); ++it)
-            columns.insert(it.key());
-        hostile::expectStoredAsTaken(row, taken);
-        if (++saves == 1) {
-            baseline = row;
-            afterFirst = testdb::dumpAll(*conn);
-        } else
-            hostile::expectTheRestAsBefore(row, baseline, columns);
+        series.check(*conn, row, taken);
     }
     int refused = 0;
     hostile::CodeSweep code;
@@ -205,10 +217,11 @@ TEST_F(HostileIcms, GroupDescriptionStoresExactlyWhatTheEditHolds) {
     });
     EXPECT_EQ(code.fields, 1);
     EXPECT_EQ(refused, 2);
-    std::printf("[ figures  ] group editor: 1 text field x %d texts saved, %d refused\n", saves - 1,
-                refused);
-    restoreColumns(*conn, "KORVA_VEN.GRUPO_ICMS", "CODIGO_GRUPO_ICMS", 20, baseline, columns);
-    EXPECT_EQ(testdb::dumpAll(*conn), afterFirst)
+    std::printf("[ figures  ] group editor: 1 text field x %d texts saved, %d refused\n",
+                series.saves - 1, refused);
+    restoreColumns(*conn, "KORVA_VEN.GRUPO_ICMS", "CODIGO_GRUPO_ICMS", 20, series.baseline,
+                   series.columns);
+    EXPECT_EQ(testdb::dumpAll(*conn), series.afterFirst)
         << "something besides the description was written";
 }
 
@@ -222,10 +235,7 @@ TEST_F(HostileIcms, ItemTextsStoreExactlyWhatTheControlsHold) {
          "ALIQUOTA_SIMPLES_NACIONAL = 12, REDUCAO_SIMPLES_NACIONAL = 0, "
          "OBSERVACAO_SIMPLES_NACIONAL = 'Simples', RETENCAO_SIMPLES_NACIONAL = 0, "
          "PRESUMIDO_SIMPLES_NACIONAL = 0 WHERE SEQUENCIAL_ITEM_GRUPO_ICMS = 4");
-    QString afterFirst;
-    QVariantMap baseline;
-    QSet<QString> columns;
-    int saves = 0;
+    SavedSeries series;
     std::vector<hostile::Text> passes{{"plain", QStringLiteral("Observação simples")}};
     for (const hostile::Text& t : hostile::storableTexts())
         passes.push_back(t);
@@ -251,14 +261,7 @@ TEST_F(HostileIcms, ItemTextsStoreExactlyWhatTheControlsHold) {
         EXPECT_EQ(messages.texts().join(" | ").toStdString(), "");
         const QVariantMap row = hostile::storedRow(*conn, kItem4);
         ASSERT_FALSE(row.isEmpty());
-        for (auto it = taken.begin(); it != taken.end(); ++it)
-            columns.insert(it.key());
-        hostile::expectStoredAsTaken(row, taken);
-        if (++saves == 1) {
-            baseline = row;
-            afterFirst = testdb::dumpAll(*conn);
-        } else
-            hostile::expectTheRestAsBefore(row, baseline, columns);
+        series.check(*conn, row, taken);
     }
     int refused = 0;
     for (const hostile::Text& t : hostile::texts()) {
@@ -274,20 +277,19 @@ TEST_F(HostileIcms, ItemTextsStoreExactlyWhatTheControlsHold) {
         });
     }
     std::printf("[ figures  ] item editor: %d text fields (%s) x %d texts saved, %d refused\n",
-                int(columns.size()), qPrintable(QStringList(columns.values()).join(' ')), saves - 1,
+                int(series.columns.size()),
+                qPrintable(QStringList(series.columns.values()).join(' ')), series.saves - 1,
                 refused);
-    restoreColumns(*conn, "KORVA_VEN.ITEM_GRUPO_ICMS", "SEQUENCIAL_ITEM_GRUPO_ICMS", 4, baseline,
-                   columns);
-    EXPECT_EQ(testdb::dumpAll(*conn), afterFirst) << "something besides the texts was written";
+    restoreColumns(*conn, "KORVA_VEN.ITEM_GRUPO_ICMS", "SEQUENCIAL_ITEM_GRUPO_ICMS", 4,
+                   series.baseline, series.columns);
+    EXPECT_EQ(testdb::dumpAll(*conn), series.afterFirst)
+        << "something besides the texts was written";
 }
 
 // The fiscal benefit's texts (decree, adjustment codes, observation) through its editor,
 // benefit 2 altered with each text in turn.
 TEST_F(HostileIcms, BenefitTextsStoreExactlyWhatTheControlsHold) {
-    QString afterFirst;
-    QVariantMap baseline;
-    QSet<QString> columns;
-    int saves = 0;
+    SavedSeries series;
     std::vector<hostile::Text> passes{{"plain", QStringLiteral("Decreto simples")}};
     for (const hostile::Text& t : hostile::storableTexts())
         passes.push_back(t);
@@ -311,14 +313,7 @@ TEST_F(HostileIcms, BenefitTextsStoreExactlyWhatTheControlsHold) {
         EXPECT_EQ(messages.texts().join(" | ").toStdString(), "");
         const QVariantMap row = hostile::storedRow(*conn, kBenefit2);
         ASSERT_FALSE(row.isEmpty());
-        for (auto it = taken.begin(); it != taken.end(); ++it)
-            columns.insert(it.key());
-        hostile::expectStoredAsTaken(row, taken);
-        if (++saves == 1) {
-            baseline = row;
-            afterFirst = testdb::dumpAll(*conn);
-        } else
-            hostile::expectTheRestAsBefore(row, baseline, columns);
+        series.check(*conn, row, taken);
     }
     int refused = 0;
     for (const hostile::Text& t : hostile::texts()) {
@@ -333,10 +328,11 @@ TEST_F(HostileIcms, BenefitTextsStoreExactlyWhatTheControlsHold) {
         });
     }
     std::printf("[ figures  ] benefit editor: %d text fields x %d texts saved, %d refused\n",
-                int(columns.size()), saves - 1, refused);
+                int(series.columns.size()), series.saves - 1, refused);
     restoreColumns(*conn, "KORVA_VEN.GRUPO_ICMS_BENEFICIO_FISCAL", "ID_GRUPO_ICMS_BENEFICIO_FISCAL",
-                   2, baseline, columns);
-    EXPECT_EQ(testdb::dumpAll(*conn), afterFirst) << "something besides the texts was written";
+                   2, series.baseline, series.columns);
+    EXPECT_EQ(testdb::dumpAll(*conn), series.afterFirst)
+        << "something besides the texts was written";
 }
 
 // The copy dialog's codes are plain edits looked up when left. A destination, nature or tax
