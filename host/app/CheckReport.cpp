@@ -25,24 +25,10 @@ bool CheckTable::allPass() const {
 
 namespace {
 
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QJsonValue jsonValue(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return QJsonValue::Null;
-    if (isNumber(v)) {
+    if (db::isNumber(v)) {
         const double d = v.toDouble();
         if (std::trunc(d) == d && std::abs(d) < 1e15)
             return QJsonValue(qint64(d));
@@ -68,7 +54,7 @@ QString textReport(const CheckTable& table) {
         for (qsizetype c = 0; c < columns; ++c) {
             const QVariant v = r.key.value(c);
             width[size_t(c)] = std::max(width[size_t(c)], db::plainText(v).size());
-            if (!v.isNull() && !isNumber(v))
+            if (!v.isNull() && !db::isNumber(v))
                 numeric[size_t(c)] = false;
         }
     QString out;

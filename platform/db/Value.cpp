@@ -788,4 +788,8 @@ QVariant fromEngine(const QVariant& raw, FieldKind kind) {
     return raw;
 }
 
+bool isNumber(const QVariant& v) {
+    return isWholeNumber(v) || isDecimalNumber(v);
+}
+
 } // namespace db

@@ -107,6 +107,8 @@ private:
 inline bool isNull(const QVariant& v) {
     return !v.isValid() || v.isNull();
 }
+// A value held as a number (whole or decimal), not as a text.
+bool isNumber(const QVariant& v);
 // Null for Null and for empty text; the value otherwise.
 QVariant nullIfEmpty(const QVariant& v);
 

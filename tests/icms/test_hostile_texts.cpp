@@ -99,6 +99,25 @@ protected:
              "GERAR_TITULO_PAGAR_RETENCAO, POSSUI_RESOLUCAO_SEFAZ_33) VALUES (2, 3, 'ID', 9, 0, "
              "'D', 0, 'Obs 2', 0, 0)");
     }
+    // A plain text first (its save is the baseline), then every text an engine can store.
+    static std::vector<hostile::Text> passesAfter(const QString& plain) {
+        std::vector<hostile::Text> passes{{"plain", plain}};
+        for (const hostile::Text& t : hostile::storableTexts())
+            passes.push_back(t);
+        return passes;
+    }
+    // A save that closed its window with no message of any kind: the row `rowSql` reads holds
+    // what the controls took.
+    void expectSaved(SavedSeries& series, bool closed, const QString& rowSql,
+                     const QMap<QString, QString>& taken) {
+        ASSERT_TRUE(closed) << messages.texts().join(" | ").toStdString();
+        EXPECT_EQ(failures.rawTexts(), "");
+        EXPECT_EQ(failures.refusalTexts().toStdString(), "");
+        EXPECT_EQ(messages.texts().join(" | ").toStdString(), "");
+        const QVariantMap row = hostile::storedRow(*conn, rowSql);
+        ASSERT_FALSE(row.isEmpty());
+        series.check(*conn, row, taken);
+    }
     void leaveItemWithoutSaving(TF_Grupo_Icms_Item& e) {
         messages.answer({ui::mrNo});
         e.B_Sair->click();
@@ -175,10 +194,7 @@ TEST_F(HostileIcms, ItemAndBenefitCodeFieldsRefuseOrLookUpEveryText) {
 TEST_F(HostileIcms, GroupDescriptionStoresExactlyWhatTheEditHolds) {
     // What a save of a plain text leaves is what every later save must leave but its texts.
     SavedSeries series;
-    std::vector<hostile::Text> passes{{"plain", QStringLiteral("Grupo simples")}};
-    for (const hostile::Text& t : hostile::storableTexts())
-        passes.push_back(t);
-    for (const hostile::Text& t : passes) {
+    for (const hostile::Text& t : passesAfter(QStringLiteral("Grupo simples"))) {
         SCOPED_TRACE(t.name);
         failures.clear();
         messages.clear();
@@ -192,14 +208,8 @@ TEST_F(HostileIcms, GroupDescriptionStoresExactlyWhatTheEditHolds) {
             g.B_Grava->click();
             closed = !g.isVisible();
         });
-        ASSERT_TRUE(closed) << messages.texts().join(" | ").toStdString();
-        EXPECT_EQ(failures.rawTexts(), "");
-        EXPECT_EQ(failures.refusalTexts().toStdString(), "");
-        EXPECT_EQ(messages.texts().join(" | ").toStdString(), "");
-        const QVariantMap row = hostile::storedRow(*conn, kGroup20);
-        ASSERT_FALSE(row.isEmpty());
         ASSERT_FALSE(taken.isEmpty());
-        series.check(*conn, row, taken);
+        expectSaved(series, closed, kGroup20, taken);
     }
     int refused = 0;
     hostile::CodeSweep code;
@@ -236,10 +246,7 @@ TEST_F(HostileIcms, ItemTextsStoreExactlyWhatTheControlsHold) {
          "OBSERVACAO_SIMPLES_NACIONAL = 'Simples', RETENCAO_SIMPLES_NACIONAL = 0, "
          "PRESUMIDO_SIMPLES_NACIONAL = 0 WHERE SEQUENCIAL_ITEM_GRUPO_ICMS = 4");
     SavedSeries series;
-    std::vector<hostile::Text> passes{{"plain", QStringLiteral("Observação simples")}};
-    for (const hostile::Text& t : hostile::storableTexts())
-        passes.push_back(t);
-    for (const hostile::Text& t : passes) {
+    for (const hostile::Text& t : passesAfter(QStringLiteral("Observação simples"))) {
         SCOPED_TRACE(t.name);
         failures.clear();
         messages.clear();
@@ -255,13 +262,7 @@ TEST_F(HostileIcms, ItemTextsStoreExactlyWhatTheControlsHold) {
             e.B_Grava->click();
             closed = !e.isVisible();
         });
-        ASSERT_TRUE(closed) << messages.texts().join(" | ").toStdString();
-        EXPECT_EQ(failures.rawTexts(), "");
-        EXPECT_EQ(failures.refusalTexts().toStdString(), "");
-        EXPECT_EQ(messages.texts().join(" | ").toStdString(), "");
-        const QVariantMap row = hostile::storedRow(*conn, kItem4);
-        ASSERT_FALSE(row.isEmpty());
-        series.check(*conn, row, taken);
+        expectSaved(series, closed, kItem4, taken);
     }
     int refused = 0;
     for (const hostile::Text& t : hostile::texts()) {
@@ -290,10 +291,7 @@ TEST_F(HostileIcms, ItemTextsStoreExactlyWhatTheControlsHold) {
 // benefit 2 altered with each text in turn.
 TEST_F(HostileIcms, BenefitTextsStoreExactlyWhatTheControlsHold) {
     SavedSeries series;
-    std::vector<hostile::Text> passes{{"plain", QStringLiteral("Decreto simples")}};
-    for (const hostile::Text& t : hostile::storableTexts())
-        passes.push_back(t);
-    for (const hostile::Text& t : passes) {
+    for (const hostile::Text& t : passesAfter(QStringLiteral("Decreto simples"))) {
         SCOPED_TRACE(t.name);
         failures.clear();
         messages.clear();
@@ -307,13 +305,7 @@ TEST_F(HostileIcms, BenefitTextsStoreExactlyWhatTheControlsHold) {
             if (!closed)
                 b.Cancela();
         });
-        ASSERT_TRUE(closed) << messages.texts().join(" | ").toStdString();
-        EXPECT_EQ(failures.rawTexts(), "");
-        EXPECT_EQ(failures.refusalTexts().toStdString(), "");
-        EXPECT_EQ(messages.texts().join(" | ").toStdString(), "");
-        const QVariantMap row = hostile::storedRow(*conn, kBenefit2);
-        ASSERT_FALSE(row.isEmpty());
-        series.check(*conn, row, taken);
+        expectSaved(series, closed, kBenefit2, taken);
     }
     int refused = 0;
     for (const hostile::Text& t : hostile::texts()) {

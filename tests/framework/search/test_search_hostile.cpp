@@ -169,6 +169,29 @@ protected:
         return ids;
     }
 
+    // What a search did once its dialog showed: whether the dialog stayed open (no single row
+    // closed it), and then what it listed.
+    struct Searched {
+        bool stayed = false;
+        Ids listed;
+    };
+    // Queues, for the dialog's next showing: `prepare`, the word typed and searched, and a
+    // cancel when the dialog stays open; the outcome lands in `into`.
+    template <typename Dialog>
+    void searchWhenShown(Dialog& dlg, const QString& word, Searched& into,
+                         const std::function<void()>& prepare) {
+        runner.then([&dlg, word, &into, prepare](QWidget*) {
+            prepare();
+            dlg.Word_Search->setText(word);
+            dlg.B_Localiza->click();
+            into.stayed = dlg.isVisible();
+            if (into.stayed) {
+                into.listed = listed(*dlg.Query);
+                dlg.B_Cancela->click();
+            }
+        });
+    }
+
     // The ids listed by a query (those of the rows left out of comparisons aside).
     static Ids listed(db::Query& q) {
         Ids ids;
@@ -283,27 +306,17 @@ TEST_F(HostileSearch, Generation5EveryOperatorAndLetterCase) {
             for (int op = 1; op <= int(std::size(kOperators5)); ++op) {
                 const QString name = QString::fromUtf8(kOperators5[op - 1]);
                 const std::string what = label(t, c) + " / " + name.toStdString();
-                Ids listedWhileOpen;
-                bool stayed = false;
-                runner.then([&](QWidget*) {
-                    setCase(dlg, c);
-                    dlg.Word_Search->setText(t.text);
-                    dlg.B_Localiza->click();
-                    stayed = dlg.isVisible();
-                    if (stayed) {
-                        listedWhileOpen = listed(*dlg.Query);
-                        dlg.B_Cancela->click();
-                    }
-                });
+                Searched searched;
+                searchWhenShown(dlg, t.text, searched, [&] { setCase(dlg, c); });
                 const QVariant chosen = dlg.Open(kList, 1, 2, op, pgWordSearch);
                 if (!ranClean(t, what))
                     continue;
-                if (stayed) {
+                if (searched.stayed) {
                     EXPECT_TRUE(chosen.isNull()) << what;
                     if (!t.unstorable) {
-                        EXPECT_NE(listedWhileOpen.size(), 1) << what;
+                        EXPECT_NE(searched.listed.size(), 1) << what;
                     }
-                    found[name] = listedWhileOpen;
+                    found[name] = searched.listed;
                 } else {
                     found[name] = Ids{chosen.toLongLong()} - *unstorable_;
                 }
@@ -323,21 +336,10 @@ TEST_F(HostileSearch, Generation5OnTheNumericCode) {
         for (int op = 1; op <= int(std::size(kOperators5)); ++op) {
             const QString name = QString::fromUtf8(kOperators5[op - 1]);
             const std::string what = std::string(t.name) + " / Código / " + name.toStdString();
-            Ids found;
-            bool stayed = false;
-            runner.then([&](QWidget*) {
-                dlg.RadioMaiuscula->setChecked(true);
-                dlg.Word_Search->setText(t.text);
-                dlg.B_Localiza->click();
-                stayed = dlg.isVisible();
-                if (stayed) {
-                    found = listed(*dlg.Query);
-                    dlg.B_Cancela->click();
-                }
-            });
+            Searched searched;
+            searchWhenShown(dlg, t.text, searched, [&] { dlg.RadioMaiuscula->setChecked(true); });
             const QVariant chosen = dlg.Open(kList, 1, 1, op, pgWordSearch);
-            if (!stayed)
-                found = Ids{chosen.toLongLong()};
+            Ids found = searched.stayed ? searched.listed : Ids{chosen.toLongLong()};
             if (!failures.isEmpty()) {
                 EXPECT_FALSE(looksRaw(failures.join('\n')))
                     << what << ": " << failures.join('\n').toStdString();
@@ -360,28 +362,20 @@ TEST_F(HostileSearch, MultiSelectDialogEveryOperator) {
         for (int op = 1; op <= int(std::size(kOperators5)); ++op) {
             const QString name = QString::fromUtf8(kOperators5[op - 1]);
             const std::string what = std::string(t.name) + " / " + name.toStdString();
-            bool stayed = false;
-            Ids listedWhileOpen;
+            Searched searched;
             dlg.parametrosPesquisa.Sql = "SELECT id, descricao FROM rotulo";
             dlg.parametrosPesquisa.DefaultOperator = op;
-            runner.then([&](QWidget*) {
+            searchWhenShown(dlg, t.text, searched, [&] {
                 failures.clear(); // the search run on showing used the previous word
                 dlg.RadioIdentico->setChecked(true);
-                dlg.Word_Search->setText(t.text);
-                dlg.B_Localiza->click();
-                stayed = dlg.isVisible();
-                if (stayed) {
-                    listedWhileOpen = listed(*dlg.Query);
-                    dlg.B_Cancela->click();
-                }
             });
             dlg.Word_Search->clear(); // the search run on showing finds many rows or none
             const std::optional<QStringList> chosen = dlg.Open();
             if (!ranClean(t, what))
                 continue;
-            if (stayed) {
+            if (searched.stayed) {
                 EXPECT_FALSE(chosen.has_value()) << what;
-                found[name] = listedWhileOpen;
+                found[name] = searched.listed;
             } else {
                 EXPECT_TRUE(chosen.has_value()) << what;
                 found[name] =
